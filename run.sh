@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the editor and starts it.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/common.sh
+scripts/deps.sh "${BUILD_PACKAGES[@]}"
+
+build=${BUILD_DIR:-build}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)"
+if [ -x "$build/vandralis-editor" ]; then
+  exec "$build/vandralis-editor" "$@"
+fi
+"$build/vandralis-save" --help || true
+echo "The editor is not built yet; vandralis-save above works on savegames today." >&2

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "script/result.h"
+#include "script/save_lines.h"
+#include "script/save_values.h"
+
+namespace vandralis {
+
+// Number of lines as the reader reads them: a line ends at CR LF or at a lone CR; a lone LF
+// is an ordinary character; a break at the very end begins no further line; empty text is
+// one line.
+std::size_t count_lines(std::string_view bytes);
+
+// In line form: the reader counts 3 or more lines.
+bool is_line_form(std::string_view bytes);
+
+// The file is in line form. A file that cannot be read is not.
+bool isformated(const std::filesystem::path& Save);
+
+// Brings text into line form: every line break (CR LF, lone CR, lone LF) becomes CR LF, and
+// one CR LF is appended.
+std::string to_line_form(std::string_view bytes);
+
+// Reads script text into `values` (field by field; fields whose line is missing keep their
+// value) and replaces `lines`. Never fails: a rule that cannot be carried out is skipped.
+void read_script(std::string_view bytes, SaveValues& values, SaveLines& lines);
+
+enum class LineFormFix {
+    RewriteFile,   // as the editor does: a file not in line form is rewritten in line form
+    InMemoryOnly,  // never touch the file; convert only what is read
+};
+
+// Reads the savegame script at `Save`. A file not in line form is converted first (and, with
+// RewriteFile, written back in line form, safely). On failure `values` and `lines` are left
+// exactly as they were and the result says which file and why.
+// When the line-form rewrite fails, the values are still read from the converted text and
+// the result is a success whose `warning` says that the file was left as it was.
+struct OpenResult : ScriptResult {
+    std::string warning;
+    bool converted = false;  // the file was not in line form
+};
+OpenResult open_save(const std::filesystem::path& Save, SaveValues& values, SaveLines& lines,
+                     LineFormFix fix = LineFormFix::RewriteFile);
+
+}  // namespace vandralis

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "script/result.h"
+#include "script/save_lines.h"
+#include "script/save_values.h"
+
+namespace vandralis {
+
+// Checks that `lines` and `values` can be written back whole: the store was filled, holds the
+// whole script (at most SaveLines::kCapacity lines), and no text field holds a CR or LF.
+ScriptResult check_writable(const SaveValues& values, const SaveLines& lines);
+
+// Rewrites the recognised lines of `lines` in place from `values` and returns the script text:
+// every stored line followed by CR LF. Does not check; call check_writable first.
+std::string render_script(const SaveValues& values, SaveLines& lines);
+
+// Writes the edited values back into the script at `Save`, from the lines last read.
+// Refuses (and touches nothing) when check_writable fails. The new text goes to a temporary
+// file beside the script, is flushed to disk and only then replaces the script, which keeps
+// its permissions; on any failure the script is exactly as it was and no temporary file is
+// left.
+ScriptResult Save_save(const std::filesystem::path& Save, const SaveValues& values,
+                       SaveLines& lines);
+
+}  // namespace vandralis
