@@ -1,0 +1,67 @@
+#pragma once
+
+#include "controls/user_control.h"
+
+#include <QFont>
+#include <QPixmap>
+
+class VbLabel;
+
+// A field caption: one label that sizes itself to its text on one line, the control always
+// exactly as large as the label. The label's mouse events are passed on with their own
+// arguments (X and Y in twips from the label's top-left corner).
+class pflabel : public UserControl {
+    Q_OBJECT
+    Q_PROPERTY(quint32 BackColor READ BackColor WRITE setBackColor)
+    Q_PROPERTY(quint32 ForeColor READ ForeColor WRITE setForeColor)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabled_)
+    Q_PROPERTY(QFont Font READ Font WRITE setFont)
+    Q_PROPERTY(int BorderStyle READ BorderStyle WRITE setBorderStyle)
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(QPixmap Picture READ Picture WRITE setPicture)
+
+public:
+    explicit pflabel(QWidget* parent = nullptr);
+
+    quint32 BackColor() const;
+    void setBackColor(quint32 New_BackColor);
+    quint32 ForeColor() const;
+    void setForeColor(quint32 New_ForeColor);
+    bool Enabled() const;
+    void setEnabled_(bool New_Enabled);
+    QFont Font() const;
+    // Changes the label only; the control keeps its size until the next resize.
+    void setFont(const QFont& New_Font);
+    int BorderStyle() const { return borderStyle_; }
+    // 0 none, 1 fixed single; InvalidPropertyValue otherwise.
+    void setBorderStyle(int New_BorderStyle);
+    QString Caption() const;
+    // Resizes the control to the new text at once.
+    void setCaption(const QString& New_Caption);
+    QPixmap Picture() const { return picture_; }
+    void setPicture(const QPixmap& New_Picture);
+
+    void UserControl_ReadProperties(PropertyBag& PropBag) override;
+    void UserControl_WriteProperties(PropertyBag& PropBag) override;
+    void UserControl_Resize() override;
+
+    VbLabel* lbl() const { return lbl_; }
+
+signals:
+    void Click();
+    void DblClick();
+    void MouseDown(int Button, int Shift, float X, float Y);
+    void MouseMove(int Button, int Shift, float X, float Y);
+    void MouseUp(int Button, int Shift, float X, float Y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void layoutClient();
+
+    QWidget* client_;
+    VbLabel* lbl_;
+    qint16 borderStyle_ = 0;
+    QPixmap picture_;
+};
