@@ -1,0 +1,45 @@
+#include "savefiles/slot_files.h"
+
+#include <QDir>
+
+namespace vandralis {
+
+QString slotBaseName(int slotnr)
+{
+    return slotnr == kQuicksaveSlot ? QStringLiteral("Quicksave")
+                                    : QStringLiteral("Slot%1").arg(slotnr);
+}
+
+SlotFiles slotFiles(const QString& gamepath, int slotnr)
+{
+    // Plain concatenation, like the game does: an empty game folder means the root folder.
+    const QString sep = QDir::separator();
+    const QString base = gamepath + sep + "Run" + sep + "save" + sep + slotBaseName(slotnr);
+    return {base + ".n", base + ".bmp", base + ".bak"};
+}
+
+QString slotDisplayName(int slotnr)
+{
+    return slotnr == kQuicksaveSlot ? QStringLiteral("The quick-save")
+                                    : QStringLiteral("Slot %1").arg(slotnr);
+}
+
+std::filesystem::path toFsPath(const QString& path)
+{
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString fromFsPath(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    return QString::fromStdWString(path.wstring());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+#endif
+}
+
+}  // namespace vandralis
