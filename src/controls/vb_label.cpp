@@ -1,0 +1,143 @@
+#include "controls/vb_label.h"
+
+#include "controls/twips.h"
+#include "controls/vbcolor.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+int buttonMask(Qt::MouseButtons buttons)
+{
+    int mask = 0;
+    if (buttons & Qt::LeftButton)
+        mask |= 1;
+    if (buttons & Qt::RightButton)
+        mask |= 2;
+    if (buttons & Qt::MiddleButton)
+        mask |= 4;
+    return mask;
+}
+
+int shiftMask(Qt::KeyboardModifiers modifiers)
+{
+    int mask = 0;
+    if (modifiers & Qt::ShiftModifier)
+        mask |= 1;
+    if (modifiers & Qt::ControlModifier)
+        mask |= 2;
+    if (modifiers & Qt::AltModifier)
+        mask |= 4;
+    return mask;
+}
+
+}  // namespace
+
+VbLabel::VbLabel(const QString& caption, QWidget* parent)
+    : QWidget(parent), caption_(caption), foreColor_(kColorButtonText), backColor_(kColorButtonFace)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);  // pointer moves are passed on without a button held
+    autoSize();
+}
+
+void VbLabel::setCaption(const QString& caption)
+{
+    caption_ = caption;
+    autoSize();
+    update();
+}
+
+void VbLabel::setForeColor(quint32 color)
+{
+    foreColor_ = color;
+    update();
+}
+
+void VbLabel::setBackColor(quint32 color)
+{
+    backColor_ = color;
+    update();
+}
+
+void VbLabel::setOpaque(bool opaque)
+{
+    opaque_ = opaque;
+    update();
+}
+
+bool VbLabel::ownEnabled() const
+{
+    return !testAttribute(Qt::WA_ForceDisabled);
+}
+
+QSize VbLabel::sizeHint() const
+{
+    // One line, no wrapping, no margins: exactly the text in its font.
+    return fontMetrics().size(Qt::TextSingleLine, caption_);
+}
+
+void VbLabel::autoSize()
+{
+    resize(sizeHint());
+}
+
+void VbLabel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        autoSize();
+}
+
+void VbLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (opaque_)
+        painter.fillRect(rect(), vbColor(backColor_));
+    const QColor text = isEnabled() ? vbColor(foreColor_)
+                                    : palette().color(QPalette::Disabled, QPalette::WindowText);
+    painter.setPen(text);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+}
+
+void VbLabel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressedLeft_ = true;
+    const QPointF p = event->position();
+    emit MouseDown(buttonMask(event->button()), shiftMask(event->modifiers()),
+                   float(pixelsToTwips(p.x())), float(pixelsToTwips(p.y())));
+}
+
+void VbLabel::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    emit MouseMove(buttonMask(event->buttons()), shiftMask(event->modifiers()),
+                   float(pixelsToTwips(p.x())), float(pixelsToTwips(p.y())));
+}
+
+void VbLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    emit MouseUp(buttonMask(event->button()), shiftMask(event->modifiers()),
+                 float(pixelsToTwips(p.x())), float(pixelsToTwips(p.y())));
+    // A click is a left press and release over the label.
+    if (event->button() == Qt::LeftButton && pressedLeft_) {
+        pressedLeft_ = false;
+        if (rect().contains(event->position().toPoint()))
+            emit Click();
+    }
+}
+
+void VbLabel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click is the double click; it raises no MouseDown.
+    if (event->button() == Qt::LeftButton) {
+        pressedLeft_ = false;
+        emit DblClick();
+    }
+}
