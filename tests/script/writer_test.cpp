@@ -1,0 +1,404 @@
+#include "script/writer.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+#include "script/reader.h"
+#include "test_support.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
+
+using namespace vandralis;
+using testsupport::crlf;
+using testsupport::data_file;
+using testsupport::entries;
+using testsupport::read_bytes;
+using testsupport::TempDir;
+using testsupport::write_bytes;
+
+namespace {
+
+const std::string kChar = ".createandselvehiclewithname \"char_hero\" \"hero.mdl\"";
+const std::string kIsland = ".createandselvehiclewithname \"first_island\" \"isle.mdl\"";
+
+SaveLines store(const std::vector<std::string>& lines)
+{
+    SaveLines s;
+    s.count = lines.size();
+    s.lines = lines;
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The replacement rules: stored lines and values in, expected text out.
+
+struct RewriteCase {
+    const char* name;
+    std::vector<std::string> lines;
+    std::function<void(SaveValues&)> values;
+    std::vector<std::string> expected;
+};
+void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
+
+
+class WriterRules : public testing::TestWithParam<RewriteCase> {};
+
+TEST_P(WriterRules, RewritesRecognisedLinesOnlyInTheirSection)
+{
+    const auto& c = GetParam();
+    SaveValues v;
+    c.values(v);
+    auto lines = store(c.lines);
+    EXPECT_EQ(render_script(v, lines), crlf(c.expected));
+    EXPECT_EQ(lines.lines, c.expected) << "the store holds the rewritten lines";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, WriterRules,
+    testing::Values(
+        RewriteCase{"MainValues",
+                    {".settimeofday 1.000000", ".addcookie \"__objective\" \"Old\" trailing", "x"},
+                    [](SaveValues& v) { v.timeOfDay = "800.5"; v.objective = "New, \"quoted\""; },
+                    {".settimeofday 800.5", ".addcookie \"__objective\" \"New, \"quoted\"\"", "x"}},
+        RewriteCase{"CharacterValues",
+                    {kChar, ".setposition 1.500000 2.000000 3.000000 extra",
+                     ".setdirection 5.000000 6.000000 7.000000", ".setmaxenergy 1.000000",
+                     ".setenergy 75.500000", ".setmaxartefacts 3", ".setcanfly yes",
+                     ".setattachslottarget 0 \"backpack_g\" 1"},
+                    [](SaveValues& v) {
+                        v.charPosX = "10";
+                        v.charPosY = "-20";
+                        v.charPosZ = "30";
+                        v.charDirection = "-1.5";
+                        v.charMaxEnergy = "300";
+                        v.charEnergy = "75";
+                        v.charMaxArtefacts = "12";
+                        v.charCanFly = true;
+                        v.charBackpack = 2;
+                    },
+                    {kChar, ".setposition 10.000000 -20.000000 30.000000",
+                     ".setdirection 0.000000 -1.5 0.000000", ".setmaxenergy 300.000000",
+                     ".setenergy 75.000000", ".setmaxartefacts 12", ".setcanfly true",
+                     ".setattachslottarget 0 \"backpack_s\""}},
+        RewriteCase{"CanFlyClearWritesFalse",
+                    {kChar, ".setcanfly true", "x"},
+                    [](SaveValues& v) { v.charCanFly = false; },
+                    {kChar, ".setcanfly false", "x"}},
+        RewriteCase{"NoBackpackSelectionKeepsTheLine",
+                    {kChar, ".setattachslottarget 0 \"backpack_j\" odd", "x"},
+                    [](SaveValues& v) { v.charBackpack = -1; },
+                    {kChar, ".setattachslottarget 0 \"backpack_j\" odd", "x"}},
+        RewriteCase{"BackpackJohn",
+                    {kChar, ".setattachslottarget 0 \"backpack_g\"", "x"},
+                    [](SaveValues& v) { v.charBackpack = 1; },
+                    {kChar, ".setattachslottarget 0 \"backpack_j\"", "x"}},
+        RewriteCase{"IslandValuesAndDone",
+                    {kChar, kIsland, ".setposition 1.000000 2.000000 3.000000",
+                     ".setdirection 1.000000 2.000000 3.000000",
+                     ".setposition 1.000000 2.000000 3.000000", ".setdirection 1.000000 2.000000 3.000000"},
+                    [](SaveValues& v) {
+                        v.islandPosX = "7";
+                        v.islandPosY = "8";
+                        v.islandPosZ = "9";
+                        v.islandDirection = "45.000000";
+                    },
+                    {kChar, kIsland, ".setposition 7.000000 8.000000 9.000000",
+                     ".setdirection 0.000000 45.000000 0.000000",
+                     ".setposition 1.000000 2.000000 3.000000", ".setdirection 1.000000 2.000000 3.000000"}},
+        RewriteCase{"EveryOccurrenceIsRewritten",
+                    {kChar, ".setposition 1.000000 1.000000 1.000000", ".setenergy 1.000000",
+                     ".setposition 2.000000 2.000000 2.000000"},
+                    [](SaveValues& v) { v.charPosX = "5"; v.charPosY = "6"; v.charPosZ = "7"; v.charEnergy = "4"; },
+                    {kChar, ".setposition 5.000000 6.000000 7.000000", ".setenergy 4.000000",
+                     ".setposition 5.000000 6.000000 7.000000"}},
+        RewriteCase{"LinesOutsideTheirSectionStayAsRead",
+                    {".setenergy 1.000000", ".setposition 1.000000 2.000000 3.000000", kChar,
+                     ".settimeofday 1.000000", kIsland, ".setenergy 1.000000"},
+                    [](SaveValues& v) { v.charEnergy = "9"; v.timeOfDay = "9"; v.charPosX = "9"; },
+                    {".setenergy 1.000000", ".setposition 1.000000 2.000000 3.000000", kChar,
+                     ".settimeofday 1.000000", kIsland, ".setenergy 1.000000"}},
+        RewriteCase{"ValuesGoInUncheckedAndUntrimmed",
+                    {kChar, ".setenergy 1.000000", ".setposition 1.000000 2.000000 3.000000"},
+                    [](SaveValues& v) { v.charEnergy = ""; v.charPosX = "12.5"; v.charPosY = " 1 "; },
+                    {kChar, ".setenergy .000000", ".setposition 12.5.000000  1 .000000 000.000000"}},
+        RewriteCase{"CharacterLinesAreNotRewritten",
+                    {".addcookie \"__objective", kChar + " tail", kIsland + " tail", "x"},
+                    [](SaveValues& v) { v.objective = ""; },
+                    {".addcookie \"__objective\" \"\"", kChar + " tail", kIsland + " tail", "x"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Write-back of whole scripts.
+
+TEST(SaveSave, WritesARealisticScriptBackWithOnlyTheRecognisedLinesRebuilt)
+{
+    TempDir dir;
+    const auto script = dir / "Slot1.n";
+    write_bytes(script, read_bytes(data_file("realistic.n")));
+    SaveValues v;
+    SaveLines lines;
+    ASSERT_TRUE(open_save(script, v, lines));
+    const auto r = Save_save(script, v, lines);
+    ASSERT_TRUE(r) << r.message();
+    EXPECT_EQ(read_bytes(script),
+              crlf({"; Vandralis savegame",
+                    ".setgamemode \"adventure\"",
+                    ".settimeofday 720.000000",
+                    ".addcookie \"__objective\" \"Find the crystal\"",
+                    ".addcookie \"__visited_harbour\" \"1\"",
+                    ".setweather \"rain\" 0.350000",
+                    ".createandselvehiclewithname \"char_hero\" \"models/hero.mdl\"",
+                    ".setposition 120.000000 -4.000000 330.000000",
+                    ".setdirection 0.000000 -123.456789 0.000000",
+                    ".setmaxenergy 250.000000",
+                    ".setenergy 75.000000",
+                    ".setmaxartefacts 6",
+                    ".setcanfly true",
+                    ".setattachslottarget 0 \"backpack_j\"",
+                    ".setinventory \"lantern\" 1",
+                    ".createandselvehiclewithname \"first_island\" \"models/isle01.mdl\"",
+                    ".setposition 1500.000000 20.000000 -880.000000",
+                    ".setdirection 0.000000 90.000000 0.000000",
+                    ".setposition 9.000000 9.000000 9.000000",
+                    ".createandselvehiclewithname \"second_island\" \"models/isle02.mdl\"",
+                    ".setdirection 0.000000 45.000000 0.000000",
+                    ".endsave"}));
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot1.n"});
+}
+
+TEST(SaveSave, EditedValuesReachTheFileAndReadBack)
+{
+    TempDir dir;
+    const auto script = dir / "Slot1.n";
+    write_bytes(script, read_bytes(data_file("realistic.n")));
+    SaveValues v;
+    SaveLines lines;
+    ASSERT_TRUE(open_save(script, v, lines));
+    v.objective = "Sail to \xc4gir";  // Windows-1252 bytes go in unchanged
+    v.charEnergy = "200";
+    v.islandPosX = "-3";
+    v.charCanFly = false;
+    v.charBackpack = 0;
+    ASSERT_TRUE(Save_save(script, v, lines));
+
+    SaveValues again;
+    SaveLines lines_again;
+    ASSERT_TRUE(open_save(script, again, lines_again));
+    EXPECT_EQ(again, v);
+    EXPECT_EQ(lines_again.count, 22u);
+}
+
+TEST(SaveSave, WritingBackTwiceWithoutEditsGivesTheSameBytes)
+{
+    TempDir dir;
+    const auto script = dir / "Slot1.n";
+    write_bytes(script, read_bytes(data_file("realistic.n")));
+    SaveValues v;
+    SaveLines lines;
+    ASSERT_TRUE(open_save(script, v, lines));
+    ASSERT_TRUE(Save_save(script, v, lines));
+    const auto once = read_bytes(script);
+    ASSERT_TRUE(Save_save(script, v, lines));
+    EXPECT_EQ(read_bytes(script), once);
+    ASSERT_TRUE(open_save(script, v, lines));
+    ASSERT_TRUE(Save_save(script, v, lines));
+    EXPECT_EQ(read_bytes(script), once);
+}
+
+TEST(SaveSave, LinesNoRuleRewritesGoOutByteForByte)
+{
+    TempDir dir;
+    const auto script = dir / "Slot1.n";
+    const auto original = read_bytes(data_file("high-bytes.n"));
+    write_bytes(script, original);
+    SaveValues v;
+    SaveLines lines;
+    ASSERT_TRUE(open_save(script, v, lines));
+    ASSERT_TRUE(Save_save(script, v, lines));
+    EXPECT_EQ(read_bytes(script), original);
+}
+
+TEST(SaveSave, ABackupLoadedIntoTheStoreIsWrittenIntoTheScript)
+{
+    TempDir dir;
+    write_bytes(dir / "Slot1.bak", crlf({".settimeofday 100.000000", "backup only", "x"}));
+    write_bytes(dir / "Slot1.n", crlf({".settimeofday 200.000000", "script only", "y"}));
+    SaveValues v;
+    SaveLines lines;
+    ASSERT_TRUE(open_save(dir / "Slot1.bak", v, lines));
+    ASSERT_TRUE(Save_save(dir / "Slot1.n", v, lines));
+    EXPECT_EQ(read_bytes(dir / "Slot1.n"), crlf({".settimeofday 100.000000", "backup only", "x"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refusals: the file is left exactly as it was.
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(SaveValues&, SaveLines&)> spoil;
+    ScriptResult::Code code;
+    const char* mentions;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+
+class WriterRefuses : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(WriterRefuses, AndLeavesTheFileUntouched)
+{
+    const auto& c = GetParam();
+    TempDir dir;
+    const auto script = dir / "Slot6.n";
+    const auto original = read_bytes(data_file("realistic.n"));
+    write_bytes(script, original);
+    SaveValues v;
+    SaveLines lines;
+    ASSERT_TRUE(open_save(script, v, lines));
+    c.spoil(v, lines);
+
+    const auto r = Save_save(script, v, lines);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_NE(r.message().find(c.mentions), std::string::npos) << r.message();
+    EXPECT_EQ(read_bytes(script), original);
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot6.n"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriterRefuses,
+    testing::Values(
+        RefusalCase{"StoreNeverFilled", [](SaveValues&, SaveLines& l) { l = SaveLines{}; },
+                    ScriptResult::Code::EmptyStore, "nothing to write"},
+        RefusalCase{"MoreThan10000Lines",
+                    [](SaveValues&, SaveLines& l) { l.count = SaveLines::kCapacity + 1; },
+                    ScriptResult::Code::TooManyLines, "10001 lines"},
+        RefusalCase{"LineFeedInAField", [](SaveValues& v, SaveLines&) { v.objective = "a\nb"; },
+                    ScriptResult::Code::BadFieldValue, "objective"},
+        RefusalCase{"CarriageReturnInAField",
+                    [](SaveValues& v, SaveLines&) { v.islandPosX = "1\r"; },
+                    ScriptResult::Code::BadFieldValue, "islandPosX"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveSave, RefusesAReadScriptOfMoreThan10000Lines)
+{
+    TempDir dir;
+    const auto script = dir / "Slot7.n";
+    const auto original = read_bytes(data_file("over-10000.n"));
+    write_bytes(script, original);
+    SaveValues v;
+    SaveLines lines;
+    ASSERT_TRUE(open_save(script, v, lines));
+    EXPECT_EQ(Save_save(script, v, lines).code, ScriptResult::Code::TooManyLines);
+    EXPECT_EQ(read_bytes(script), original);
+}
+
+#ifndef _WIN32
+// A limit on file size makes the write fail partway through, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
+TEST(SaveSave, AWriteThatFailsPartwayLeavesTheScriptIntactAndNoTemporaryFile)
+{
+    TempDir dir;
+    const auto script = dir / "Slot8.n";
+    const auto original = read_bytes(data_file("realistic.n"));
+    write_bytes(script, original);
+    SaveValues v;
+    SaveLines lines;
+    ASSERT_TRUE(open_save(script, v, lines));
+    v.objective = std::string(4000, 'o');  // the new content is larger than the limit
+
+    ScriptResult r;
+    {
+        FileSizeLimit limit(1024);
+        r = Save_save(script, v, lines);
+    }
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
+    EXPECT_NE(r.message().find("Slot8.n"), std::string::npos) << r.message();
+    EXPECT_EQ(read_bytes(script), original);
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot8.n"});
+}
+
+TEST(SaveSave, AFailedReplaceLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    SaveValues v;
+    auto lines = store({"a", "b", "c"});
+    std::filesystem::create_directory(dir / "Slot9.n");
+    write_bytes(dir / "Slot9.n" / "inside", "x");  // a non-empty folder cannot be replaced
+    const auto r = Save_save(dir / "Slot9.n", v, lines);
+    EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot9.n"});
+    EXPECT_EQ(entries(dir / "Slot9.n"), std::vector<std::string>{"inside"});
+}
+
+TEST(SaveSave, TheReplacedScriptKeepsItsPermissions)
+{
+    TempDir dir;
+    const auto script = dir / "Slot10.n";
+    write_bytes(script, read_bytes(data_file("realistic.n")));
+    ASSERT_EQ(::chmod(script.c_str(), 0640), 0);
+    SaveValues v;
+    SaveLines lines;
+    ASSERT_TRUE(open_save(script, v, lines));
+    v.charEnergy = "1";
+    ASSERT_TRUE(Save_save(script, v, lines));
+    struct stat st {};
+    ASSERT_EQ(::stat(script.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_NE(read_bytes(script).find(".setenergy 1.000000\r\n"), std::string::npos);
+}
+
+TEST(OpenSave, TheLineFormRewriteKeepsPermissionsAndFailsSafely)
+{
+    TempDir dir;
+    const auto script = dir / "Slot11.n";
+    const auto lf = read_bytes(data_file("realistic-lf.n"));
+    write_bytes(script, lf);
+    ASSERT_EQ(::chmod(script.c_str(), 0604), 0);
+    SaveValues v;
+    SaveLines lines;
+    ASSERT_TRUE(open_save(script, v, lines));
+    struct stat st {};
+    ASSERT_EQ(::stat(script.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+
+    write_bytes(script, lf);
+    OpenResult r;
+    {
+        FileSizeLimit limit(100);
+        r = open_save(script, v, lines);
+    }
+    ASSERT_TRUE(r) << "the values are still read";
+    EXPECT_FALSE(r.warning.empty());
+    EXPECT_EQ(read_bytes(script), lf);
+    EXPECT_EQ(v.charEnergy, "75");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot11.n"});
+}
+#endif
+
+}  // namespace
