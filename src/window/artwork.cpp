@@ -1,0 +1,54 @@
+#include "window/artwork.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPen>
+
+namespace vandralis {
+
+QImage makePlaceholderThumbnail()
+{
+    QImage image(128, 128, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // The frame around the question mark.
+    p.setPen(QPen(Qt::black, 3));
+    p.drawRect(QRect(20, 10, 88, 88));
+
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(true);
+    font.setPixelSize(72);
+    p.setFont(font);
+    p.setPen(QColor(0, 0, 128));
+    p.drawText(QRect(20, 10, 88, 88), Qt::AlignCenter, QStringLiteral("?"));
+
+    // The dashed line below the frame.
+    QPen dashes(Qt::black, 3, Qt::DashLine);
+    p.setPen(dashes);
+    p.drawLine(12, 114, 116, 114);
+    return image;
+}
+
+QImage makeWindowIcon()
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    // Sea, island and sun.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 90, 200));
+    p.drawRoundedRect(QRectF(1, 1, 30, 30), 5, 5);
+    p.setBrush(QColor(240, 200, 60));
+    p.drawEllipse(QRectF(19, 4, 8, 8));
+    p.setBrush(QColor(60, 160, 70));
+    p.drawEllipse(QRectF(4, 17, 24, 12));
+    p.setBrush(QColor(225, 205, 140));
+    p.drawEllipse(QRectF(9, 22, 14, 5));
+    return image;
+}
+
+}  // namespace vandralis

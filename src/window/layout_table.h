@@ -1,0 +1,60 @@
+#pragma once
+
+#include <span>
+
+class PropertyBag;
+class QFont;
+
+namespace vandralis {
+
+enum class ControlKind {
+    Powerframe,     // framed group (custom control)
+    PfLabel,        // caption label (custom control)
+    TextBox,        // single line, no length limit
+    ComboBox,       // drop-down list: pick only, no typing
+    CheckBox,
+    CommandButton,
+    PictureBox,     // no border
+    Image,          // stretches its picture; mouse-up picks a savegame
+    Label,
+};
+
+// One control of the main window as designed. Positions and sizes are twips from the top-left
+// corner of the container. `index` is the control-array index, -1 for a single control.
+struct ControlSpec {
+    const char* name;
+    int index;
+    ControlKind kind;
+    const char* container;  // "frmmain" for the window's client area
+    int containerIndex;
+    int left, top, width, height;
+    const char* caption;    // caption or initial text
+    bool enabled = true;
+    bool checked = false;   // check boxes
+};
+
+// Every control of the window, in creation order (a control created later lies above its
+// earlier siblings).
+std::span<const ControlSpec> mainWindowLayout();
+
+// The focus order of the Tab key, by (name, index).
+struct TabStop {
+    const char* name;
+    int index;
+};
+std::span<const TabStop> mainWindowTabOrder();
+
+// The stored properties a custom control of the layout is created with: for a group its
+// caption, font, blue fore colour, style 1, special height 0, empty special caption and enabled;
+// for a caption label its caption, font and enabled; both with the extent ("_extentx",
+// "_extenty", twips). Keys in lower case, as the window stores them.
+PropertyBag storedProperties(const ControlSpec& spec);
+
+// "MS Sans Serif" 8.25 pt regular, or the closest sans-serif font where it is missing: the font
+// of the custom controls and the window's default font for its standard controls.
+QFont designFont();
+
+// Pure blue in 0x00BBGGRR: the group captions and "Quicksave ^".
+inline constexpr unsigned kCaptionBlue = 0x00FF0000;
+
+}  // namespace vandralis
