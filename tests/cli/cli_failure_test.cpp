@@ -1,0 +1,153 @@
+// Refused runs of vandralis-save: non-zero exit, one line on stderr naming the file or the
+// field, and FILE and its backup exactly as they were.
+#include <gtest/gtest.h>
+
+#include "cli_fixture.h"
+
+namespace vandralis::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOldBackup = "an older backup\r\n";
+
+struct RefusedEdit {
+    const char* label;
+    std::vector<std::string> edits;
+    std::string mentions;
+};
+
+void PrintTo(const RefusedEdit& r, std::ostream* os) { *os << r.label; }
+
+class CliRefusesEdit : public CliTest, public ::testing::WithParamInterface<RefusedEdit> {};
+
+TEST_P(CliRefusesEdit, LeavesFileAndBackupAsTheyWere)
+{
+    for (const char* option : {"", "--no-backup", "--dry-run"}) {
+        SCOPED_TRACE(option);
+        const fs::path file = copy_fixture("realistic.n");
+        write_file("realistic.bak", kOldBackup);
+        std::vector<std::string> args = {"set"};
+        if (*option) args.push_back(option);
+        args.push_back(file.string());
+        args.insert(args.end(), GetParam().edits.begin(), GetParam().edits.end());
+
+        expect_one_line_failure(run(args), GetParam().mentions);
+        EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
+        EXPECT_EQ(read_bytes(work_ / "realistic.bak"), kOldBackup);
+        EXPECT_EQ(folder_entries(), (std::set<std::string>{"realistic.n", "realistic.bak"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliRefusesEdit,
+    ::testing::Values(
+        RefusedEdit{"unknown_field", {"charSpeed=3"}, "charSpeed"},
+        RefusedEdit{"line_count_is_not_a_field", {"lineCount=3"}, "lineCount"},
+        RefusedEdit{"field_names_are_case_sensitive", {"charenergy=3"}, "charenergy"},
+        RefusedEdit{"no_equals_sign", {"charEnergy"}, "charEnergy"},
+        RefusedEdit{"backpack_out_of_range", {"charBackpack=3"}, "charBackpack"},
+        RefusedEdit{"backpack_letter", {"charBackpack=g"}, "charBackpack"},
+        RefusedEdit{"backpack_empty", {"charBackpack="}, "charBackpack"},
+        RefusedEdit{"backpack_padded", {"charBackpack= 1"}, "charBackpack"},
+        RefusedEdit{"can_fly_yes", {"charCanFly=yes"}, "charCanFly"},
+        RefusedEdit{"can_fly_capitals", {"charCanFly=TRUE"}, "charCanFly"},
+        RefusedEdit{"can_fly_digit", {"charCanFly=1"}, "charCanFly"},
+        RefusedEdit{"value_with_lf", {"objective=first\nsecond"}, "objective"},
+        RefusedEdit{"value_with_cr", {"charPosX=1\r"}, "charPosX"},
+        RefusedEdit{"value_with_crlf", {"timeOfDay=1\r\n.setcanfly true"}, "timeOfDay"},
+        RefusedEdit{"greek_letter", {"objective=Omega \u03A9"}, "objective"},
+        RefusedEdit{"emoji", {"charMaxArtefacts=\U0001F600"}, "charMaxArtefacts"},
+        RefusedEdit{"invalid_utf8", {"objective=G\xF6ran"}, "objective"},
+        // Everything is checked before anything is written: a good edit before a bad one
+        // changes nothing either.
+        RefusedEdit{"good_then_bad", {"charEnergy=5", "charCanFly=maybe"}, "charCanFly"},
+        RefusedEdit{"good_then_unencodable", {"charEnergy=5", "islandPosX=\u03A9"}, "islandPosX"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(CliTest, RefusesAMissingFileAndCreatesNothing)
+{
+    write_file("slot1.bak", kOldBackup);
+    const fs::path missing = work_ / "slot1.n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"show", missing.string()},
+          std::vector<std::string>{"set", missing.string(), "charEnergy=5"},
+          std::vector<std::string>{"set", "--dry-run", missing.string(), "charEnergy=5"}}) {
+        SCOPED_TRACE(args[1]);
+        expect_one_line_failure(run(args), "slot1.n");
+        EXPECT_EQ(folder_entries(), std::set<std::string>{"slot1.bak"});
+        EXPECT_EQ(read_bytes(work_ / "slot1.bak"), kOldBackup);
+    }
+}
+
+TEST_F(CliTest, RefusesAFolderInPlaceOfTheFile)
+{
+    fs::create_directory(work_ / "slot2.n");
+    expect_one_line_failure(run({"show", (work_ / "slot2.n").string()}), "slot2.n");
+    expect_one_line_failure(run({"set", (work_ / "slot2.n").string(), "charEnergy=5"}), "slot2.n");
+    EXPECT_EQ(folder_entries(), std::set<std::string>{"slot2.n"});
+}
+
+TEST_F(CliTest, RefusesToWriteAScriptOfMoreThan10000Lines)
+{
+    std::vector<std::string> lines = {".settimeofday 100.000000",
+                                      ".createandselvehiclewithname \"char_0\" \"player\"",
+                                      ".setenergy 50.000000"};
+    while (lines.size() < 10001) {
+        lines.push_back(".addcookie \"__tree_" + std::to_string(lines.size()) + "\" \"1\"");
+    }
+    const std::string script = crlf_lines(lines);
+    const fs::path file = write_file("big.n", script);
+    write_file("big.bak", kOldBackup);
+
+    for (const char* option : {"--dry-run", "--no-backup", "--"}) {
+        SCOPED_TRACE(option);
+        expect_one_line_failure(run({"set", option, file.string(), "charEnergy=5"}), "big.n");
+        EXPECT_EQ(read_bytes(file), script);
+        EXPECT_EQ(read_bytes(work_ / "big.bak"), kOldBackup);
+        EXPECT_EQ(folder_entries(), (std::set<std::string>{"big.n", "big.bak"}));
+    }
+    // Showing it is fine: every line is read for values.
+    const ProgramRun shown = run({"show", file.string()});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const FlatJson json = parse_show_output(shown);
+    EXPECT_EQ(json.at("lineCount"), JsonValue(10001LL));
+    EXPECT_EQ(json.at("charEnergy"), JsonValue(std::string("50")));
+}
+
+TEST_F(CliTest, AFailedBackupStopsBeforeTheWrite)
+{
+    const fs::path file = copy_fixture("realistic.n");
+    // A folder where the backup should go: no copy can replace it.
+    fs::create_directory(work_ / "realistic.bak");
+    write_file("realistic.bak/keep", kOldBackup);
+    expect_one_line_failure(run({"set", file.string(), "charEnergy=5"}), "realistic.bak");
+    EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
+    EXPECT_EQ(read_bytes(work_ / "realistic.bak" / "keep"), kOldBackup);
+    EXPECT_EQ(folder_entries(), (std::set<std::string>{"realistic.n", "realistic.bak"}));
+}
+
+TEST_F(CliTest, RefusesAMalformedCommandLine)
+{
+    const fs::path file = copy_fixture("realistic.n");
+    const struct {
+        std::vector<std::string> args;
+        std::string mentions;
+    } cases[] = {
+        {{"frobnicate", file.string()}, "frobnicate"},
+        {{"show"}, "show"},
+        {{"show", file.string(), file.string()}, "show"},
+        {{"set", file.string()}, "FIELD=VALUE"},
+        {{"set"}, "FIELD=VALUE"},
+        {{"set", "--backup-please", file.string(), "charEnergy=5"}, "--backup-please"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mentions);
+        expect_one_line_failure(run(c.args), c.mentions);
+        EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
+        EXPECT_EQ(folder_entries(), std::set<std::string>{"realistic.n"});
+    }
+}
+
+}  // namespace
+}  // namespace vandralis::test

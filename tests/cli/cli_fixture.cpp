@@ -1,0 +1,86 @@
+#include "cli_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace vandralis::test {
+
+namespace fs = std::filesystem;
+
+void CliTest::SetUp() {
+    std::string pattern = (fs::temp_directory_path() / "vandralis-cli-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    work_ = root_ / fs::path(u8"save folder \u00E4, 1");
+    io_ = root_ / "io";
+    fs::create_directories(work_);
+    fs::create_directories(io_);
+}
+
+void CliTest::TearDown() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+}
+
+ProgramRun CliTest::run(const std::vector<std::string>& args) {
+    return run_program(VANDRALIS_SAVE_PROGRAM, args, io_);
+}
+
+fs::path CliTest::copy_fixture(const std::string& name, const std::string& as) {
+    return write_file(as.empty() ? name : as, fixture_bytes(name));
+}
+
+fs::path CliTest::write_file(const std::string& name, const std::string& bytes) {
+    const fs::path file = work_ / name;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    EXPECT_TRUE(out) << "could not write " << file;
+    return file;
+}
+
+std::string CliTest::fixture_bytes(const std::string& name) {
+    const fs::path file = fs::path(VANDRALIS_CLI_DATA) / name;
+    EXPECT_TRUE(fs::exists(file)) << file;
+    return read_bytes(file);
+}
+
+std::string CliTest::read_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> CliTest::folder_entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work_)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+std::string crlf_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+FlatJson parse_show_output(const ProgramRun& run) {
+    std::string error;
+    std::optional<FlatJson> json = parse_flat_json(run.out, &error);
+    EXPECT_TRUE(json.has_value()) << error << "\n" << run.out;
+    return json.value_or(FlatJson{});
+}
+
+void expect_one_line_failure(const ProgramRun& run, const std::string& mentions) {
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.exitCode, -1) << "the program did not exit normally";
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.back(), '\n') << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "more than one line: " << run.err;
+    EXPECT_NE(run.err.find(mentions), std::string::npos)
+        << "the message does not name " << mentions << ": " << run.err;
+}
+
+}  // namespace vandralis::test
