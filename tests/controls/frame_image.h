@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QtGlobal>
+
+// An independent rendering of a frame for comparison: the axis-parallel lines of a style, given
+// in twips, in drawing order, rasterised pixel by pixel with later lines covering earlier ones.
+struct FrameLine {
+    double x1, y1, x2, y2;
+    quint32 colour;  // 0x00BBGGRR
+};
+
+// The lines of a style on a surface W twips wide and H twips high, as the frame styles define
+// them; empty for a style that draws nothing.
+QList<FrameLine> frameLines(int style, float W, float H);
+
+// Compares a kept image with the lines: every pixel a line covers has the colour of the last line
+// covering it, every other pixel is untouched (transparent). The end pixels of each line are not
+// checked, since whether a line includes its end point is the drawing's choice. Returns an empty
+// string when they agree, else a description of the first few differences.
+QString compareWithLines(const QImage& image, const QList<FrameLine>& lines);
