@@ -1,0 +1,621 @@
+// The window's commands on fresh temporary game folders, through a window without widgets.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "fake_ui.h"
+#include "savefiles/savegame_controller.h"
+#include "script/reader.h"
+#include "test_support.h"
+
+namespace vandralis {
+namespace {
+
+using testing::FakeUi;
+using testing::ScriptedDialogs;
+using testing::ScriptSpec;
+using testing::scriptText;
+using testing::TestFolders;
+
+const QString kEnglishPrompt =
+    "Select the dir where u have installed Vandralis (Sample C:\\Vandralis)";
+const QString kGermanPrompt = QString::fromUtf8(
+    "Wählen sie den Ordner in dem Sie Vandralis installiert haben (Beisp. C:\\Vandralis)");
+
+ScriptSpec withObjective(const std::string& objective)
+{
+    ScriptSpec s;
+    s.objective = objective;
+    return s;
+}
+
+// The values a script file holds, read by the core without touching the file.
+SaveValues valuesIn(const QString& file)
+{
+    SaveValues values;
+    SaveLines lines;
+    EXPECT_TRUE(open_save(file.toStdString(), values, lines, LineFormFix::InMemoryOnly)) << file.toStdString();
+    return values;
+}
+
+class Controller : public ::testing::Test {
+protected:
+    TestFolders f;
+    FakeUi ui;
+    ScriptedDialogs dialogs;
+    SavegameController c{ui, dialogs, f.program()};
+
+    void start()
+    {
+        f.writePathDat(f.game());
+        ASSERT_TRUE(c.Form_Load());
+        ASSERT_EQ(dialogs.shown.size(), 0u) << dialogs.allText().toStdString();
+    }
+    QByteArray save(const QString& name) const { return TestFolders::read(f.saveFile(name)); }
+};
+
+// --- Start-up and the first run ---
+
+TEST_F(Controller, StartUpReadsPathDatAndLoadsTheThumbnailsThatExist)
+{
+    f.writeThumbnail("Slot1.bmp", Qt::red);
+    f.writeThumbnail("Slot8.bmp", Qt::green);
+    f.writeThumbnail("Quicksave.bmp", Qt::blue);
+    f.writeSave("Slot2.bmp", "this is not a bitmap");
+    start();
+    EXPECT_EQ(c.gamepath(), f.game());
+    EXPECT_EQ(c.slotnr(), 0);
+    EXPECT_EQ(ui.thumbnails[0].pixelColor(4, 4), QColor(Qt::red));
+    EXPECT_EQ(ui.thumbnails[7].pixelColor(4, 4), QColor(Qt::green));
+    EXPECT_EQ(ui.thumbnails[20].pixelColor(4, 4), QColor(Qt::blue));
+    for (int i : {1, 2, 6, 19})
+        EXPECT_TRUE(ui.thumbnails[i].isNull()) << "imgsave(" << i << ") keeps the placeholder";
+    EXPECT_EQ(ui.caption, "Savegame - Nothing");
+    EXPECT_FALSE(ui.saveEnabled);
+    EXPECT_FALSE(ui.loadBackupEnabled);
+}
+
+TEST_F(Controller, ABlankPathDatGivesTheEmptyGameFolderWithoutAPrompt)
+{
+    TestFolders::write(f.program() + "/Path.dat", "\r\n");
+    EXPECT_TRUE(c.Form_Load());
+    EXPECT_EQ(c.gamepath(), "");
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
+}
+
+TEST_F(Controller, LanguageDatIsReadFirstAndChoosesTheFirstRunPrompt)
+{
+    struct Case { const char* what; std::optional<QByteArray> languageDat; QString prompt; QString lang; };
+    const Case cases[] = {
+        {"no Language.dat", std::nullopt, kEnglishPrompt, "Eng"},
+        {"Eng", QByteArray("Eng\r\n"), kEnglishPrompt, "Eng"},
+        {"Ger", QByteArray("Ger\r\n"), kGermanPrompt, "Ger"},
+        {"lower case ger", QByteArray("ger\r\n"), kEnglishPrompt, "ger"},
+        {"length 0", QByteArray(""), kEnglishPrompt, "Eng"},
+    };
+    for (const Case& k : cases) {
+        TestFolders folders;
+        FakeUi fake;
+        ScriptedDialogs answers;
+        if (k.languageDat)
+            TestFolders::write(folders.program() + "/Language.dat", *k.languageDat);
+        answers.folderAnswers.push_back(folders.game());
+        SavegameController controller(fake, answers, folders.program());
+
+        EXPECT_FALSE(controller.Form_Load()) << k.what << ": the first run ends the program";
+        EXPECT_EQ(controller.lang(), k.lang) << k.what;
+        ASSERT_EQ(answers.shown.size(), 2u) << k.what << answers.allText().toStdString();
+        EXPECT_EQ(answers.shown[0].kind, "chooser");
+        EXPECT_EQ(answers.shown[0].title, k.prompt) << k.what;
+    }
+}
+
+TEST_F(Controller, FirstRunStoresTheChosenFolderAndThanks)
+{
+    const QString chosen = f.root() + "/Spiele, alt/Vandralis";
+    dialogs.folderAnswers.push_back(chosen);
+    EXPECT_FALSE(c.Form_Load());
+    EXPECT_EQ(TestFolders::read(c.pathFile()),
+              QDir::toNativeSeparators(chosen).toLocal8Bit() + "\r\n");
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].kind, "inform");
+    EXPECT_EQ(dialogs.shown[1].title, "Vandralis - Savegame editor");
+    EXPECT_EQ(dialogs.shown[1].text, "Thanks! Plz restart the program now!");
+
+    // The next start reads the folder just stored.
+    FakeUi next;
+    ScriptedDialogs none;
+    SavegameController again(next, none, f.program());
+    EXPECT_TRUE(again.Form_Load());
+    EXPECT_EQ(again.gamepath(), QDir::toNativeSeparators(chosen));
+    EXPECT_TRUE(none.shown.empty());
+}
+
+TEST_F(Controller, AnEmptyPathDatIsAFirstRunLikeAMissingOne)
+{
+    TestFolders::write(f.program() + "/Path.dat", "");
+    dialogs.folderAnswers.push_back(f.game());
+    EXPECT_FALSE(c.Form_Load());
+    EXPECT_EQ(dialogs.count("chooser"), 1);
+    EXPECT_EQ(TestFolders::read(c.pathFile()), QDir::toNativeSeparators(f.game()).toLocal8Bit() + "\r\n");
+}
+
+TEST_F(Controller, ACancelledFirstRunWritesNothingAndEndsWithoutThanks)
+{
+    EXPECT_FALSE(c.Form_Load());
+    EXPECT_EQ(dialogs.count("chooser"), 1);
+    EXPECT_EQ(dialogs.count("inform"), 0);
+    EXPECT_FALSE(QFile::exists(c.pathFile()));
+    // The next start asks again.
+    dialogs.shown.clear();
+    EXPECT_FALSE(c.Form_Load());
+    EXPECT_EQ(dialogs.count("chooser"), 1);
+}
+
+TEST_F(Controller, FirstRunThatCannotWritePathDatSaysSoAndStillEnds)
+{
+    ScriptedDialogs answers;
+    answers.folderAnswers.push_back(f.game());
+    SavegameController noWrite(ui, answers, f.root() + "/no-such-program-folder");
+    EXPECT_FALSE(noWrite.Form_Load());
+    EXPECT_EQ(answers.count("inform"), 0) << "no thanks: nothing was stored";
+    ASSERT_EQ(answers.count("warn"), 1);
+    EXPECT_TRUE(answers.shown.back().text.contains("Path.dat")) << answers.allText().toStdString();
+    EXPECT_TRUE(answers.shown.back().text.contains("ends")) << answers.allText().toStdString();
+}
+
+// --- Picking a savegame ---
+
+TEST_F(Controller, PickingNamesTheSlotAndReadsItsOwnScript)
+{
+    struct Case { int index; int slotnr; QString caption; QString file; };
+    const Case cases[] = {
+        {0, 1, "Savegame - 1", "Slot1"},
+        {6, 7, "Savegame - 7", "Slot7"},
+        {7, 8, "Savegame - 8", "Slot8"},
+        {19, 20, "Savegame - 20", "Slot20"},
+        {20, 21, "Savegame - Quicksave", "Quicksave"},
+    };
+    for (const Case& k : cases)
+        f.writeSave(k.file + ".n", scriptText(withObjective("objective of " + k.file.toStdString())));
+    f.writeSave("Slot8.bak", scriptText({}));
+    f.writeSave("Quicksave.bak", scriptText({}));
+    start();
+    for (const Case& k : cases) {
+        c.imgsave_MouseUp(k.index, 1, 0, 100.f, 100.f);
+        EXPECT_EQ(c.slotnr(), k.slotnr);
+        EXPECT_EQ(ui.caption, k.caption);
+        EXPECT_EQ(ui.texts[1], "objective of " + k.file);
+        EXPECT_TRUE(ui.saveEnabled) << k.caption.toStdString();
+        EXPECT_EQ(ui.loadBackupEnabled, k.file == "Slot8" || k.file == "Quicksave")
+            << k.caption.toStdString();
+    }
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
+}
+
+TEST_F(Controller, PickingShowsEveryValueInItsField)
+{
+    ScriptSpec s;
+    s.time = "720.000000";
+    s.energy = "40.500000";
+    s.maxEnergy = "120.000000";
+    s.pos = "12.000000 -7.250000 140.000000";
+    s.charDir = "-123.456789";
+    s.artefacts = "12";
+    s.canFly = "true";
+    s.backpack = 's';
+    s.islandPos = "1.000000 2.000000 3.000000";
+    s.islandDir = "270.000000";
+    f.writeSave("Slot3.n", scriptText(s));
+    start();
+    c.imgsave_MouseUp(2, 2, 0, 0.f, 0.f);  // the right mouse button picks as well
+    const QMap<int, QString> expected{{0, "720.000000"}, {1, "Find the crystal"}, {2, "40"},
+                                      {3, "120"},        {4, "12"},  {5, "-7"},  {6, "140"},
+                                      {7, "12"},         {8, "-123.456789"},     {9, "270.000000"},
+                                      {11, "3"},         {12, "2"},  {13, "1"}};
+    EXPECT_EQ(ui.texts, expected);
+    EXPECT_TRUE(ui.fly);
+    EXPECT_EQ(ui.pack, 2);
+}
+
+TEST_F(Controller, AMissingScriptKeepsTheFieldsAndDisablesSave)
+{
+    f.writeSave("Slot1.n", scriptText(withObjective("first")));
+    f.writeSave("Slot2.bak", scriptText(withObjective("backup of two")));
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    ASSERT_TRUE(ui.saveEnabled);
+    c.imgsave_MouseUp(1, 1, 0, 0, 0);
+    EXPECT_EQ(c.slotnr(), 2);
+    EXPECT_EQ(ui.caption, "Savegame - 2");
+    EXPECT_EQ(ui.texts[1], "first");
+    EXPECT_FALSE(ui.saveEnabled);
+    EXPECT_TRUE(ui.loadBackupEnabled) << "its backup exists";
+    EXPECT_TRUE(dialogs.shown.empty());
+    // Save cannot write slot 1's lines into slot 2 even when called directly.
+    c.cmdsave_Click();
+    EXPECT_FALSE(QFile::exists(f.saveFile("Slot2.n")));
+}
+
+TEST_F(Controller, AValueTheNextScriptLacksKeepsWhatTheFieldShowed)
+{
+    ScriptSpec first;
+    first.islandPos = "500.000000 600.000000 700.000000";
+    f.writeSave("Slot1.n", scriptText(first));
+    f.writeSave("Slot2.n", ".settimeofday 60.000000\r\n.addcookie \"__objective\" \"Only main\"\r\n.startgame\r\n");
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    ui.texts[0] = QString::fromUtf8("\u65e5 not for a savegame");  // typed, never saved
+    ui.texts[7] = QString::fromUtf8("\u65e5 typed");
+    c.imgsave_MouseUp(1, 1, 0, 0, 0);
+    EXPECT_EQ(ui.texts[0], "60.000000");
+    EXPECT_EQ(ui.texts[1], "Only main");
+    EXPECT_EQ(ui.texts[13], "500");
+    EXPECT_EQ(ui.texts[11], "700");
+    EXPECT_EQ(ui.texts[7], QString::fromUtf8("\u65e5 typed")) << "a field the script lacks keeps its text";
+}
+
+TEST_F(Controller, PickingTheSameSavegameAgainDropsTheEdits)
+{
+    f.writeSave("Slot1.n", scriptText({}));
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    ui.texts[1] = "edited";
+    c.imgsave_MouseUp(0, 4, 0, 0, 0);
+    EXPECT_EQ(ui.texts[1], "Find the crystal");
+}
+
+// --- Save and Load backup ---
+
+TEST_F(Controller, SaveCopiesTheScriptToItsBackupThenWritesTheFields)
+{
+    const QByteArray original = scriptText({});
+    f.writeSave("Slot1.n", original);
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    ui.texts[1] = "Sail west";
+    ui.texts[3] = "999";
+    ui.pack = 1;
+    c.cmdsave_Click();
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
+    EXPECT_EQ(save("Slot1.bak"), original);
+    const SaveValues written = valuesIn(f.saveFile("Slot1.n"));
+    EXPECT_EQ(written.objective, "Sail west");
+    EXPECT_EQ(written.charMaxEnergy, "999");
+    EXPECT_EQ(written.charBackpack, 1);
+    EXPECT_EQ(written.timeOfDay, "480.000000");
+    EXPECT_TRUE(save("Slot1.n").startsWith("; savegame\r\n.loadworld \"archipelago\"\r\n"));
+    EXPECT_TRUE(save("Slot1.n").endsWith("\r\n.startgame\r\n"));
+    // Save leaves the caption and both buttons as they were.
+    EXPECT_EQ(ui.caption, "Savegame - 1");
+    EXPECT_TRUE(ui.saveEnabled);
+    EXPECT_FALSE(ui.loadBackupEnabled) << "enabled only by the next pick";
+}
+
+TEST_F(Controller, AnUneditedFieldWritesBackExactlyTheBytesRead)
+{
+    ScriptSpec s;
+    s.objective = "Caf\xe9 \x80 \x81 at the pier";  // Windows-1252 bytes, one undefined
+    const QByteArray original = scriptText(s);
+    f.writeSave("Slot1.n", original);
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    EXPECT_EQ(ui.texts[1], QString::fromUtf8("Café € \u0081 at the pier"));
+    ui.backupTicked = false;
+    c.cmdsave_Click();
+    EXPECT_TRUE(save("Slot1.n").contains("\"__objective\" \"Caf\xe9 \x80 \x81 at the pier\"\r\n"));
+}
+
+TEST_F(Controller, SavingTwiceLeavesTheFirstSaveInTheBackup)
+{
+    f.writeSave("Slot1.n", scriptText({}));
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    ui.texts[1] = "first save";
+    c.cmdsave_Click();
+    const QByteArray afterFirst = save("Slot1.n");
+    ui.texts[1] = "second save";
+    c.cmdsave_Click();
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
+    EXPECT_EQ(save("Slot1.bak"), afterFirst);
+    EXPECT_EQ(valuesIn(f.saveFile("Slot1.n")).objective, "second save");
+}
+
+TEST_F(Controller, SaveWithoutBackupStillWritesTheScript)
+{
+    f.writeSave("Quicksave.n", scriptText({}));
+    start();
+    c.imgsave_MouseUp(20, 1, 0, 0, 0);
+    ui.backupTicked = false;
+    ui.texts[0] = "1200.000000";
+    c.cmdsave_Click();
+    EXPECT_EQ(valuesIn(f.saveFile("Quicksave.n")).timeOfDay, "1200.000000");
+    EXPECT_FALSE(QFile::exists(f.saveFile("Quicksave.bak")));
+}
+
+TEST_F(Controller, LoadBackupThenSaveWritesTheBackupsValues)
+{
+    const QByteArray current = scriptText(withObjective("current"));
+    f.writeSave("Slot20.n", current);
+    f.writeSave("Slot20.bak", scriptText(withObjective("from the backup")));
+    start();
+    c.imgsave_MouseUp(19, 1, 0, 0, 0);
+    ASSERT_TRUE(ui.loadBackupEnabled);
+    c.cmdloadback_Click();
+    EXPECT_EQ(ui.texts[1], "from the backup");
+    EXPECT_EQ(save("Slot20.n"), current) << "Load backup does not touch the script";
+    c.cmdsave_Click();
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
+    EXPECT_EQ(valuesIn(f.saveFile("Slot20.n")).objective, "from the backup");
+    EXPECT_EQ(save("Slot20.bak"), current);
+}
+
+// --- Changing the game folder ---
+
+TEST_F(Controller, ChangingTheFolderReloadsThumbnailsAndRequiresANewPick)
+{
+    f.writeSave("Slot1.n", scriptText(withObjective("old folder")));
+    f.writeSave("Slot1.bak", scriptText({}));
+    f.writeThumbnail("Slot1.bmp", Qt::red);
+    f.writeThumbnail("Slot2.bmp", Qt::red);
+    const QString other = f.makeGame("other");
+    f.writeThumbnail("Slot2.bmp", Qt::green, other);
+    const QByteArray otherScript = scriptText(withObjective("new folder"));
+    TestFolders::write(other + "/Run/save/Slot1.n", otherScript);
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+
+    dialogs.folderAnswers.push_back(other);
+    c.mnupath_Click();
+    EXPECT_EQ(dialogs.shown.at(0).title, kEnglishPrompt);
+    EXPECT_EQ(c.gamepath(), QDir::toNativeSeparators(other));
+    EXPECT_EQ(TestFolders::read(c.pathFile()), QDir::toNativeSeparators(other).toLocal8Bit() + "\r\n");
+    EXPECT_EQ(ui.thumbnails[0].pixelColor(1, 1), QColor(Qt::red)) << "missing there: kept";
+    EXPECT_EQ(ui.thumbnails[1].pixelColor(1, 1), QColor(Qt::green));
+    EXPECT_EQ(c.slotnr(), 1);
+    EXPECT_EQ(ui.caption, "Savegame - 1");
+    EXPECT_EQ(ui.texts[1], "old folder");
+    EXPECT_FALSE(ui.saveEnabled);
+    EXPECT_FALSE(ui.loadBackupEnabled);
+
+    // The old folder's lines never reach the new folder's script.
+    c.cmdsave_Click();
+    c.cmdloadback_Click();
+    EXPECT_EQ(TestFolders::read(other + "/Run/save/Slot1.n"), otherScript);
+    EXPECT_FALSE(QFile::exists(other + "/Run/save/Slot1.bak"));
+
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    EXPECT_EQ(ui.texts[1], "new folder");
+    EXPECT_TRUE(ui.saveEnabled);
+}
+
+TEST_F(Controller, ACancelledFolderChooserChangesNothing)
+{
+    f.writeSave("Slot1.n", scriptText({}));
+    f.writeSave("Slot1.bak", scriptText({}));
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    const QByteArray pathDat = TestFolders::read(c.pathFile());
+    c.mnupath_Click();  // no answer queued: cancelled
+    EXPECT_EQ(c.gamepath(), f.game());
+    EXPECT_EQ(TestFolders::read(c.pathFile()), pathDat);
+    EXPECT_TRUE(ui.saveEnabled);
+    EXPECT_TRUE(ui.loadBackupEnabled);
+}
+
+TEST_F(Controller, APathDatThatCannotBeWrittenIsReportedAndTheNewFolderIsUsed)
+{
+    start();
+    const QString other = f.makeGame("other");
+    ASSERT_TRUE(QFile::remove(c.pathFile()));
+    ASSERT_TRUE(QDir().mkdir(c.pathFile()));  // a folder in the way of Path.dat
+    dialogs.folderAnswers.push_back(other);
+    c.mnupath_Click();
+    EXPECT_EQ(c.gamepath(), QDir::toNativeSeparators(other));
+    ASSERT_EQ(dialogs.count("warn"), 1);
+    EXPECT_TRUE(dialogs.shown.back().text.contains("Path.dat"));
+}
+
+TEST_F(Controller, CloseClosesTheWindow)
+{
+    start();
+    c.mnuend_Click();
+    EXPECT_TRUE(ui.closed);
+}
+
+// --- Every failure a user can meet: a message naming what and why, and nothing lost ---
+
+TEST_F(Controller, AnUnreadableScriptIsReportedAndTheFieldsStay)
+{
+    f.writeSave("Slot1.n", scriptText(withObjective("shown")));
+    // Opens, but every read fails.
+    ASSERT_TRUE(QFile::link("/proc/self/mem", f.saveFile("Slot2.n")));
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(1, 1, 0, 0, 0);
+    ASSERT_EQ(dialogs.count("warn"), 1) << dialogs.allText().toStdString();
+    EXPECT_TRUE(dialogs.shown.back().text.contains("Slot2.n"));
+    EXPECT_TRUE(dialogs.shown.back().text.contains("Save is disabled"));
+    EXPECT_EQ(ui.texts[1], "shown");
+    EXPECT_FALSE(ui.saveEnabled);
+}
+
+TEST_F(Controller, AScriptOfMoreThan10000LinesIsShownButNotSaved)
+{
+    QByteArray big = scriptText({});
+    for (int i = 0; i < 10001; ++i)
+        big += ".addcookie \"__filler\" \"x\"\r\n";
+    f.writeSave("Slot1.n", big);
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    EXPECT_EQ(ui.texts[1], "Find the crystal");
+    ASSERT_EQ(dialogs.count("warn"), 1);
+    EXPECT_TRUE(dialogs.shown.back().text.contains("Slot1.n"));
+    EXPECT_TRUE(dialogs.shown.back().text.contains("10000"));
+    EXPECT_FALSE(ui.saveEnabled);
+    c.cmdsave_Click();
+    EXPECT_EQ(save("Slot1.n"), big);
+}
+
+TEST_F(Controller, AFailedBackupCopyStopsTheSave)
+{
+    const QByteArray original = scriptText({});
+    f.writeSave("Slot1.n", original);
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    ASSERT_TRUE(QDir().mkpath(f.saveFile("Slot1.bak") + "/in-the-way"));
+    ui.texts[1] = "lost?";
+    c.cmdsave_Click();
+    ASSERT_EQ(dialogs.count("warn"), 1);
+    const QString text = dialogs.shown.back().text;
+    EXPECT_TRUE(text.contains("Slot1.bak")) << text.toStdString();
+    EXPECT_TRUE(text.contains("not written")) << text.toStdString();
+    EXPECT_EQ(save("Slot1.n"), original);
+    EXPECT_TRUE(QFileInfo(f.saveFile("Slot1.bak")).isDir());
+}
+
+// Makes every write past `bytes` fail with EFBIG for this process, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(Controller, AFailedWriteLeavesTheScriptAsItWas)
+{
+    const QByteArray original = scriptText({});
+    f.writeSave("Slot1.n", original);
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    ui.texts[1] = QString(400, 'x');  // the new script is larger than the old one
+    {
+        FileSizeLimit limit(original.size() + 10);  // the backup fits, the new script not
+        c.cmdsave_Click();
+    }
+    ASSERT_EQ(dialogs.count("warn"), 1) << dialogs.allText().toStdString();
+    const QString text = dialogs.shown.back().text;
+    EXPECT_TRUE(text.contains("Slot1.n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("unchanged")) << text.toStdString();
+    EXPECT_EQ(save("Slot1.n"), original);
+    EXPECT_EQ(save("Slot1.bak"), original);
+    EXPECT_EQ(QDir(f.save()).entryList(QDir::Files).size(), 2) << "no temporary file left";
+}
+
+TEST_F(Controller, AFieldTheSavegameCannotHoldIsNamedAndNothingIsWritten)
+{
+    struct Case { int txt; QString text; const char* caption; const char* reason; };
+    const Case cases[] = {
+        {1, "two\nlines", "\"Objective\"", "line break"},
+        {0, "12\r00", "\"Time of day\"", "line break"},
+        {8, QString::fromUtf8("\u65e5"), "\"Char direction\"", "\u65e5"},
+        {13, QString::fromUtf8("\u0100"), "\"Island position X\"", "\u0100"},
+    };
+    const QByteArray original = scriptText({});
+    f.writeSave("Slot1.n", original);
+    start();
+    for (const Case& k : cases) {
+        c.imgsave_MouseUp(0, 1, 0, 0, 0);
+        dialogs.shown.clear();
+        ui.texts[k.txt] = k.text;
+        c.cmdsave_Click();
+        ASSERT_EQ(dialogs.count("warn"), 1) << k.caption;
+        const QString text = dialogs.shown.back().text;
+        EXPECT_TRUE(text.contains(k.caption)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(k.reason))) << text.toStdString();
+        EXPECT_EQ(save("Slot1.n"), original);
+        EXPECT_FALSE(QFile::exists(f.saveFile("Slot1.bak")));
+    }
+}
+
+TEST_F(Controller, AnUnreadableBackupIsReportedAndTheFieldsStay)
+{
+    f.writeSave("Slot1.n", scriptText(withObjective("script")));
+    ASSERT_TRUE(QFile::link("/proc/self/mem", f.saveFile("Slot1.bak")));
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    ASSERT_TRUE(ui.loadBackupEnabled);
+    c.cmdloadback_Click();
+    ASSERT_EQ(dialogs.count("warn"), 1);
+    EXPECT_TRUE(dialogs.shown.back().text.contains("Slot1.bak"));
+    EXPECT_EQ(ui.texts[1], "script");
+    EXPECT_TRUE(ui.saveEnabled);
+}
+
+// --- The guard against out-of-date saves ---
+
+TEST_F(Controller, AScriptChangedOnDiskIsOnlyOverwrittenWhenTheUserSaysSo)
+{
+    f.writeSave("Slot3.n", scriptText(withObjective("at the pick")));
+    start();
+    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    const QByteArray byTheGame = scriptText(withObjective("written by the game later"));
+    f.writeSave("Slot3.n", byTheGame);
+    ui.texts[1] = "edited";
+
+    c.cmdsave_Click();  // no answer queued: Cancel, the default
+    ASSERT_EQ(dialogs.count("confirm"), 1);
+    EXPECT_EQ(dialogs.shown.back().text,
+              "Slot 3 was changed on disk after it was opened, probably by the game. "
+              "Overwrite it with the values shown?");
+    EXPECT_EQ(save("Slot3.n"), byTheGame);
+    EXPECT_FALSE(QFile::exists(f.saveFile("Slot3.bak")));
+
+    dialogs.confirmAnswers.push_back(true);
+    c.cmdsave_Click();
+    EXPECT_EQ(dialogs.count("confirm"), 2);
+    EXPECT_EQ(save("Slot3.bak"), byTheGame) << "the backup keeps the game's newer version";
+    EXPECT_EQ(valuesIn(f.saveFile("Slot3.n")).objective, "edited");
+
+    // What was just written is what the next Save expects: no question.
+    c.cmdsave_Click();
+    EXPECT_EQ(dialogs.count("confirm"), 2);
+}
+
+TEST_F(Controller, ARewriteOfTheSameSizeAndTimeIsNoticedToo)
+{
+    f.writeSave("Slot3.n", scriptText(withObjective("AAAA")));
+    start();
+    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    const QDateTime mtime = QFileInfo(f.saveFile("Slot3.n")).lastModified();
+    f.writeSave("Slot3.n", scriptText(withObjective("BBBB")));
+    QFile file(f.saveFile("Slot3.n"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(mtime, QFileDevice::FileModificationTime));
+    file.close();
+    c.cmdsave_Click();
+    EXPECT_EQ(dialogs.count("confirm"), 1);
+}
+
+TEST_F(Controller, LoadBackupComparesAgainstTheScriptAsItStoodThen)
+{
+    f.writeSave("Slot3.n", scriptText(withObjective("at the pick")));
+    f.writeSave("Slot3.bak", scriptText(withObjective("backup")));
+    start();
+    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    f.writeSave("Slot3.n", scriptText(withObjective("the game saved")));
+    c.cmdloadback_Click();
+    c.cmdsave_Click();
+    EXPECT_EQ(dialogs.count("confirm"), 0) << dialogs.allText().toStdString();
+    EXPECT_EQ(valuesIn(f.saveFile("Slot3.n")).objective, "backup");
+}
+
+}  // namespace
+}  // namespace vandralis

@@ -1,0 +1,178 @@
+#pragma once
+
+// Shared by the savefiles and window tests: a fresh game folder and a settings folder in a
+// temporary directory, scripted answers for every dialog, and a savegame script builder.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+
+#include "savefiles/editor_ui.h"
+
+namespace vandralis::testing {
+
+// A savegame script as the game writes it, CR LF, with the values given; every value line is
+// surrounded by lines the editor does not touch.
+struct ScriptSpec {
+    std::string time = "480.000000";
+    std::string objective = "Find the crystal";
+    std::string energy = "75.000000";
+    std::string maxEnergy = "100.000000";
+    std::string pos = "120.500000 -4.000000 330.000000";
+    std::string charDir = "90.000000";
+    std::string artefacts = "3";
+    std::string canFly = "false";
+    char backpack = 'g';
+    std::string islandPos = "12.000000 0.000000 -7.250000";
+    std::string islandDir = "45.000000";
+};
+
+inline QByteArray scriptText(const ScriptSpec& s)
+{
+    const std::string lines[] = {
+        "; savegame",
+        ".loadworld \"archipelago\"",
+        ".settimeofday " + s.time,
+        ".addcookie \"__objective\" \"" + s.objective + "\"",
+        ".createandselvehiclewithname \"char_player\" \"hero\"",
+        "    .setposition " + s.pos,
+        "    .setdirection 0.000000 " + s.charDir + " 0.000000",
+        "    .setmaxenergy " + s.maxEnergy,
+        "    .setenergy " + s.energy,
+        "    .setmaxartefacts " + s.artefacts,
+        "    .setcanfly " + s.canFly,
+        "    .setattachslottarget 0 \"backpack_" + std::string(1, s.backpack) + "\"",
+        ".createandselvehiclewithname \"first_island\" \"isle\"",
+        "\t.setposition " + s.islandPos,
+        "\t.setdirection 0.000000 " + s.islandDir + " 0.000000",
+        ".startgame",
+    };
+    QByteArray out;
+    for (const std::string& line : lines)
+        out += QByteArray::fromStdString(line) + "\r\n";
+    return out;
+}
+
+// A temporary game folder (with Run/save) and a separate program folder for the settings.
+class TestFolders {
+public:
+    TestFolders()
+    {
+        if (!root_.isValid() || !QDir(root_.path()).mkpath("game/Run/save") ||
+            !QDir(root_.path()).mkpath("program"))
+            throw std::runtime_error("cannot create the test folders");
+    }
+    QString root() const { return root_.path(); }
+    QString game() const { return root_.filePath("game"); }
+    QString save() const { return root_.filePath("game/Run/save"); }
+    QString program() const { return root_.filePath("program"); }
+    QString saveFile(const QString& name) const { return save() + "/" + name; }
+
+    // A second game folder beside the first.
+    QString makeGame(const QString& name) const
+    {
+        QDir(root_.path()).mkpath(name + "/Run/save");
+        return root_.filePath(name);
+    }
+
+    static void write(const QString& file, const QByteArray& bytes)
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write " + file.toStdString());
+    }
+    static QByteArray read(const QString& file)
+    {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return QByteArray("<missing>");
+        return in.readAll();
+    }
+    void writeSave(const QString& name, const QByteArray& bytes) const
+    {
+        write(saveFile(name), bytes);
+    }
+    void writePathDat(const QString& gamepath) const
+    {
+        write(program() + "/Path.dat", gamepath.toLocal8Bit() + "\r\n");
+    }
+    // A small bitmap of one colour, as the game's thumbnails are.
+    void writeThumbnail(const QString& name, QColor colour, const QString& folder = {}) const
+    {
+        QImage image(16, 16, QImage::Format_RGB888);
+        image.fill(colour);
+        const QString dir = folder.isEmpty() ? save() : folder + "/Run/save";
+        if (!image.save(dir + "/" + name, "BMP"))
+            throw std::runtime_error("cannot write a thumbnail");
+    }
+
+private:
+    QTemporaryDir root_;
+};
+
+// Answers every dialog from queues the test fills, and records what was shown. An unexpected
+// question is answered "Cancel" and an unexpected chooser with the empty string, and both are
+// recorded, so a test sees them instead of hanging.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Shown {
+        QString kind;  // "inform", "warn", "confirm", "chooser"
+        QString title;
+        QString text;
+    };
+
+    std::deque<QString> folderAnswers;
+    std::deque<bool> confirmAnswers;
+    std::vector<Shown> shown;
+
+    void inform(const QString& title, const QString& text) override
+    {
+        shown.push_back({"inform", title, text});
+    }
+    void warn(const QString& title, const QString& text) override
+    {
+        shown.push_back({"warn", title, text});
+    }
+    bool confirm(const QString& title, const QString& text, const QString&) override
+    {
+        shown.push_back({"confirm", title, text});
+        if (confirmAnswers.empty())
+            return false;
+        const bool answer = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return answer;
+    }
+    QString chooseFolder(const QString& title) override
+    {
+        shown.push_back({"chooser", title, {}});
+        if (folderAnswers.empty())
+            return {};
+        const QString answer = folderAnswers.front();
+        folderAnswers.pop_front();
+        return answer;
+    }
+
+    int count(const QString& kind) const
+    {
+        int n = 0;
+        for (const Shown& s : shown)
+            n += s.kind == kind;
+        return n;
+    }
+    QString allText() const
+    {
+        QStringList texts;
+        for (const Shown& s : shown)
+            texts << s.kind + ": " + s.text;
+        return texts.join('\n');
+    }
+};
+
+}  // namespace vandralis::testing
