@@ -37,8 +37,9 @@ public:
 
     // Erases what was drawn; the background colour and the picture remain.
     void Cls();
-    // A one-pixel line from (x1, y1) to (x2, y2), in twips from the top-left corner, in the
-    // colour given (0x00BBGGRR or system colour) and the current pen pattern.
+    // A one-pixel line from (x1, y1) to (x2, y2), both end pixels included, in twips from the
+    // top-left corner, in the colour given (0x00BBGGRR or system colour) and the current pen
+    // pattern.
     void Line(double x1, double y1, double x2, double y2, quint32 color);
     // Shows what was drawn.
     void Refresh();

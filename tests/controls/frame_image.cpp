@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QHash>
 #include <QPoint>
-#include <QSet>
 #include <QString>
 
 namespace {
@@ -44,7 +43,6 @@ QList<FrameLine> frameLines(int style, float W, float H)
 QString compareWithLines(const QImage& image, const QList<FrameLine>& lines)
 {
     QHash<QPoint, quint32> expected;  // pixel -> colour of the last line over it
-    QSet<QPoint> ends;                // end pixels, and the pixel beyond each end
     for (const FrameLine& l : lines) {
         const QPoint a(twipsToPixels(l.x1), twipsToPixels(l.y1));
         const QPoint b(twipsToPixels(l.x2), twipsToPixels(l.y2));
@@ -54,15 +52,12 @@ QString compareWithLines(const QImage& image, const QList<FrameLine>& lines)
             if (p == b)
                 break;
         }
-        ends << a << b << a - step << b + step;
     }
     QString report;
     int differences = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QPoint p(x, y);
-            if (ends.contains(p))
-                continue;
             const QRgb actual = image.pixel(p);
             const auto it = expected.constFind(p);
             const bool ok = it == expected.constEnd() ? qAlpha(actual) == 0 : actual == (rgbOf(*it) | 0xFF000000u);

@@ -16,7 +16,7 @@ struct FrameLine {
 QList<FrameLine> frameLines(int style, float W, float H);
 
 // Compares a kept image with the lines: every pixel a line covers has the colour of the last line
-// covering it, every other pixel is untouched (transparent). The end pixels of each line are not
-// checked, since whether a line includes its end point is the drawing's choice. Returns an empty
+// covering it, every other pixel is untouched (transparent). Our lines include both end pixels,
+// so a line that ends one pixel short or long shows as a difference. Returns an empty
 // string when they agree, else a description of the first few differences.
 QString compareWithLines(const QImage& image, const QList<FrameLine>& lines);
