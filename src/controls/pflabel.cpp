@@ -21,7 +21,6 @@ pflabel::pflabel(QWidget* parent)
     // The client area inside the border; it clips the label when the border takes room.
     client_ = new QWidget(this);
     addOwnElement(client_);
-    client_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
     lbl_ = new VbLabel(QStringLiteral("Label"), client_);
     lbl_->setObjectName(QStringLiteral("lbl"));

@@ -28,6 +28,7 @@ public:
     quint32 ForeColor() const;
     void setForeColor(quint32 New_ForeColor);
     bool Enabled() const;
+    // Named apart from QWidget::setEnabled, which stays the plain widget state.
     void setEnabled_(bool New_Enabled);
     QFont Font() const;
     // Changes the label only; the control keeps its size until the next resize.

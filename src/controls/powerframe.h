@@ -59,6 +59,7 @@ public:
     void setPicture(const QPixmap& New_Picture);
     // Reading passes the state on to every contained control, skipping those that fail.
     bool Enabled();
+    // Named apart from QWidget::setEnabled, which stays the plain widget state.
     void setEnabled_(bool New_Enabled);
 
     void UserControl_InitProperties() override;

@@ -70,12 +70,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void childEvent(QChildEvent* event) override;
 
-    // Runs a notification, reporting an exception instead of letting it cross Qt's event loop.
-    template <typename F>
-    void guarded(const char* what, F&& f);
+    // Reports a failure to the host, or to qWarning when there is none.
     void reportFailure(const QString& message);
 
 private:
+    // Runs a notification, reporting an exception instead of letting it cross Qt's event loop.
+    template <typename F>
+    void guarded(const char* what, F&& f);
     void notifyResize();
 
     AmbientProperties ambient_;
