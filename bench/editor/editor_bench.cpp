@@ -1,0 +1,195 @@
+// vandralis-editor-bench: what the editor costs beside its baselines, measured in one run.
+//
+//   1. Start-up: from starting a process to its window being shown, and the process's peak
+//      memory, for the editor (21 thumbnails loaded) and for an empty Qt window of the same
+//      size. Each is a fresh child process (this program in a child mode); medians of N runs.
+//   2. Picking a savegame of 10,000 lines in the window vs the core's open_save on the same
+//      file, in this process; medians of N runs.
+//
+// Usage: vandralis-editor-bench [runs]      (QT_QPA_PLATFORM picks the display; offscreen works)
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "script/reader.h"
+#include "window/frmmain.h"
+#include "window/widget_dialogs.h"
+
+namespace {
+
+constexpr int kClientWidth = 528;
+constexpr int kClientHeight = 534;
+
+long peakKilobytes()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Child mode: show the window, report "shown <peak kB>" and end.
+int runChild(const QString& mode, const QString& settingsDir, int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    std::unique_ptr<QMainWindow> window;
+    vandralis::WidgetDialogs dialogs;
+    if (mode == "--child-editor") {
+        auto editor = std::make_unique<vandralis::frmmain>(dialogs, settingsDir);
+        if (!editor->Form_Load())
+            return 2;
+        window = std::move(editor);
+    } else {
+        window = std::make_unique<QMainWindow>();
+        window->menuBar()->addMenu("File");
+        auto* client = new QWidget;
+        client->setFixedSize(kClientWidth, kClientHeight);
+        window->setCentralWidget(client);
+    }
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get(), 10000))
+        return 3;
+    QCoreApplication::processEvents();
+    std::printf("shown %ld\n", peakKilobytes());
+    std::fflush(stdout);
+    return 0;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct StartUp {
+    double ms;
+    double peakKb;
+};
+
+StartUp measureChild(const QString& mode, const QString& settingsDir, int runs)
+{
+    std::vector<double> times, peaks;
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        QElapsedTimer timer;
+        timer.start();
+        child.start(QCoreApplication::applicationFilePath(), {mode, settingsDir});
+        if (!child.waitForReadyRead(30000)) {
+            std::fprintf(stderr, "%s did not start\n", qPrintable(mode));
+            std::exit(1);
+        }
+        const QByteArray line = child.readLine();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        child.waitForFinished(30000);
+        if (!line.startsWith("shown ")) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(mode), line.constData());
+            std::exit(1);
+        }
+        peaks.push_back(line.mid(6).trimmed().toDouble());
+    }
+    return {median(times), median(peaks)};
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+QByteArray bigScript(int lines)
+{
+    QByteArray s = ".settimeofday 480.000000\r\n.addcookie \"__objective\" \"Find it\"\r\n"
+                   ".createandselvehiclewithname \"char_player\" \"hero\"\r\n"
+                   "    .setposition 1.000000 2.000000 3.000000\r\n"
+                   ".createandselvehiclewithname \"first_island\" \"isle\"\r\n"
+                   "\t.setposition 4.000000 5.000000 6.000000\r\n"
+                   "\t.setdirection 0.000000 45.000000 0.000000\r\n";
+    for (int i = 7; i < lines; ++i)
+        s += "    .addobject \"rock_" + QByteArray::number(i) + "\" 12.000000 0.000000 -4.500000\r\n";
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && QByteArray(argv[1]).startsWith("--child-"))
+        return runChild(argv[1], QString::fromLocal8Bit(argv[2]), argc, argv);
+
+    QApplication app(argc, argv);
+    const int runs = argc >= 2 ? std::max(1, QByteArray(argv[1]).toInt()) : 11;
+
+    // A game folder with all 21 thumbnails (128 x 128, 24-bit, as the game writes them) and
+    // a program folder whose Path.dat points at it.
+    QTemporaryDir root;
+    QDir(root.path()).mkpath("game/Run/save");
+    QDir(root.path()).mkpath("program");
+    const QString save = root.filePath("game/Run/save");
+    for (int slot = 1; slot <= 21; ++slot) {
+        QImage thumb(128, 128, QImage::Format_RGB888);
+        thumb.fill(QColor::fromHsv(slot * 15, 200, 200));
+        const QString name = slot == 21 ? "Quicksave" : QString("Slot%1").arg(slot);
+        if (!thumb.save(save + "/" + name + ".bmp", "BMP"))
+            return 1;
+    }
+    writeFile(root.filePath("program/Path.dat"), root.filePath("game").toLocal8Bit() + "\r\n");
+
+    std::printf("platform: %s, %d runs, medians\n\n", qPrintable(QGuiApplication::platformName()),
+                runs);
+    const StartUp empty = measureChild("--child-empty", root.filePath("program"), runs);
+    const StartUp editor = measureChild("--child-editor", root.filePath("program"), runs);
+    std::printf("%-44s %10s %12s\n", "start-up to window shown", "ms", "peak RSS kB");
+    std::printf("%-44s %10.1f %12.0f\n", "empty Qt window 528 x 534 with a menu bar", empty.ms,
+                empty.peakKb);
+    std::printf("%-44s %10.1f %12.0f\n", "vandralis-editor, 21 thumbnails", editor.ms,
+                editor.peakKb);
+    std::printf("%-44s %10.2fx %11.2fx\n\n", "ratio", editor.ms / empty.ms,
+                editor.peakKb / empty.peakKb);
+
+    // Picking a 10,000-line savegame.
+    writeFile(save + "/Slot1.n", bigScript(10000));
+    vandralis::WidgetDialogs dialogs;
+    vandralis::frmmain window(dialogs, root.filePath("program"));
+    if (!window.Form_Load())
+        return 1;
+    window.show();
+    std::vector<double> core, pick;
+    const std::filesystem::path script = (save + "/Slot1.n").toStdString();
+    for (int i = 0; i < runs * 3; ++i) {
+        vandralis::SaveValues values;
+        vandralis::SaveLines lines;
+        QElapsedTimer t;
+        t.start();
+        const auto result = vandralis::open_save(script, values, lines);
+        core.push_back(t.nsecsElapsed() / 1e6);
+        if (!result || lines.count != 10000)
+            return 1;
+        t.restart();
+        window.controller().imgsave_MouseUp(0, 1, 0, 0, 0);
+        pick.push_back(t.nsecsElapsed() / 1e6);
+        if (window.controller().lines().count != 10000)
+            return 1;
+    }
+    std::printf("%-44s %10s\n", "a savegame of 10,000 lines", "ms");
+    std::printf("%-44s %10.2f\n", "core open_save", median(core));
+    std::printf("%-44s %10.2f\n", "editor: pick (imgsave_MouseUp)", median(pick));
+    std::printf("%-44s %10.2fx\n", "ratio", median(pick) / median(core));
+    return 0;
+}
