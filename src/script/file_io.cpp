@@ -91,10 +91,15 @@ long long write_some(int fd, const char* buf, std::size_t n)
 }
 int flush_to_disk(int fd) { return _commit(fd); }
 int close_file(int fd) { return _close(fd); }
-bool is_directory_fd(int fd)
+// Whether the open file is a folder, and its size as far as the system knows it.
+bool inspect(int fd, bool& folder, long long& size)
 {
     struct _stat64 st {};
-    return _fstat64(fd, &st) == 0 && (st.st_mode & _S_IFDIR);
+    if (_fstat64(fd, &st) != 0)
+        return false;
+    folder = (st.st_mode & _S_IFDIR) != 0;
+    size = st.st_size;
+    return true;
 }
 void remove_file(const fs::path& file) { _wunlink(file.c_str()); }
 
@@ -120,10 +125,15 @@ long long read_some(int fd, char* buf, std::size_t n) { return ::read(fd, buf, n
 long long write_some(int fd, const char* buf, std::size_t n) { return ::write(fd, buf, n); }
 int flush_to_disk(int fd) { return ::fsync(fd); }
 int close_file(int fd) { return ::close(fd); }
-bool is_directory_fd(int fd)
+// Whether the open file is a folder, and its size as far as the system knows it.
+bool inspect(int fd, bool& folder, long long& size)
 {
     struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (::fstat(fd, &st) != 0)
+        return false;
+    folder = S_ISDIR(st.st_mode);
+    size = st.st_size;
+    return true;
 }
 void remove_file(const fs::path& file) { ::unlink(file.c_str()); }
 
@@ -179,14 +189,26 @@ ScriptResult read_file(const fs::path& file, std::string& bytes)
     const int fd = open_read(file);
     if (fd < 0)
         return read_failure(file, errno);
-    if (is_directory_fd(fd)) {
+    bool folder = false;
+    long long size = 0;
+    if (!inspect(fd, folder, size)) {
+        const int err = errno;
+        close_file(fd);
+        return read_failure(file, err);
+    }
+    if (folder) {
         close_file(fd);
         return ScriptResult::failure(Code::ReadFailed, file, "is a folder, not a file.");
     }
+    // Read straight into a buffer of the file's size; keep reading past it in case the file
+    // grows meanwhile (the game may be writing it).
     std::string data;
-    char buffer[1 << 16];
+    std::size_t used = 0;
+    data.resize(static_cast<std::size_t>(size > 0 ? size : 0) + 1);
     for (;;) {
-        const auto n = read_some(fd, buffer, sizeof buffer);
+        if (used == data.size())
+            data.resize(data.size() * 2);
+        const auto n = read_some(fd, data.data() + used, data.size() - used);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -196,8 +218,9 @@ ScriptResult read_file(const fs::path& file, std::string& bytes)
         }
         if (n == 0)
             break;
-        data.append(buffer, static_cast<std::size_t>(n));
+        used += static_cast<std::size_t>(n);
     }
+    data.resize(used);
     // Closing a file opened only for reading loses nothing, whatever it says.
     close_file(fd);
     bytes = std::move(data);
