@@ -172,14 +172,16 @@ int main(int argc, char** argv)
     window.show();
     std::vector<double> core, pick;
     const std::filesystem::path script = (save + "/Slot1.n").toStdString();
+    // Like the window, the core's caller keeps its values and lines from one read to the next,
+    // so that both pay for replacing the old lines.
+    vandralis::SaveValues values;
+    vandralis::SaveLines lines;
     for (int i = 0; i < runs * 3; ++i) {
-        vandralis::SaveValues values;
-        vandralis::SaveLines lines;
         QElapsedTimer t;
         t.start();
         const auto result = vandralis::open_save(script, values, lines);
         core.push_back(t.nsecsElapsed() / 1e6);
-        if (!result || lines.count != 10000)
+        if (!result.ok() || lines.count != 10000)
             return 1;
         t.restart();
         window.controller().imgsave_MouseUp(0, 1, 0, 0, 0);

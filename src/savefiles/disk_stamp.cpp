@@ -1,8 +1,10 @@
 #include "savefiles/disk_stamp.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
+#include <string_view>
 
 namespace vandralis {
 
@@ -12,16 +14,24 @@ DiskStamp stampFile(const QString& file)
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return stamp;
-    // Change detection, not security: a fast hash is enough.
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    if (!hash.addData(&in) || in.error() != QFileDevice::NoError)
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
         return stamp;
     const QFileInfo info(file);
     stamp.exists = true;
-    stamp.size = info.size();
+    stamp.size = bytes.size();
     stamp.mtimeMs = info.lastModified().toMSecsSinceEpoch();
-    stamp.hash = hash.result();
+    // Change detection against accidents, not an attacker: a fast 64-bit hash, where a
+    // cryptographic one would double the cost of picking a large savegame.
+    stamp.hash = std::hash<std::string_view>{}(std::string_view(bytes.constData(), bytes.size()));
     return stamp;
+}
+
+bool sameSizeAndTime(const DiskStamp& stamp, const QString& file)
+{
+    const QFileInfo info(file);
+    return stamp.exists && info.exists() && info.size() == stamp.size &&
+           info.lastModified().toMSecsSinceEpoch() == stamp.mtimeMs;
 }
 
 }  // namespace vandralis

@@ -162,10 +162,10 @@ void SavegameController::imgsave_MouseUp(int Index, int /*Button*/, int /*Shift*
         const DiskStamp before = stampFile(files.script);
         if (readInto(files.script, QStringLiteral(" Save is disabled."))) {
             storeScript_ = files.script;
-            // If the game wrote the script while it was read, or the reader rewrote it into
-            // line form, the stamp taken now is what Save must find again.
-            const DiskStamp after = stampFile(files.script);
-            readStamp_ = (after == before) ? before : after;
+            // If the reader rewrote the script into line form, or the game wrote it while it
+            // was read, the script as it is now is what Save must find again.
+            readStamp_ = sameSizeAndTime(before, files.script) ? before
+                                                               : stampFile(files.script);
             canSave = true;
             if (lines_.count > SaveLines::kCapacity) {
                 canSave = false;

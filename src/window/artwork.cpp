@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 
 namespace vandralis {
@@ -17,13 +18,21 @@ QImage makePlaceholderThumbnail()
     p.setPen(QPen(Qt::black, 3));
     p.drawRect(QRect(20, 10, 88, 88));
 
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setBold(true);
-    font.setPixelSize(72);
-    p.setFont(font);
-    p.setPen(QColor(0, 0, 128));
-    p.drawText(QRect(20, 10, 88, 88), Qt::AlignCenter, QStringLiteral("?"));
+    // The question mark is drawn, not typeset: no font is needed, and none is loaded at start.
+    QPen mark(QColor(0, 0, 128), 11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(mark);
+    p.setBrush(Qt::NoBrush);
+    QPainterPath hook;
+    hook.moveTo(46, 40);
+    hook.arcTo(QRectF(46, 22, 36, 34), 180, -270);  // over the top and down the right side
+    hook.quadTo(64, 58, 64, 68);
+    p.drawPath(hook);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 128));
+    p.drawEllipse(QPointF(64, 84), 6.5, 6.5);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(Qt::NoBrush);
 
     // The dashed line below the frame.
     QPen dashes(Qt::black, 3, Qt::DashLine);

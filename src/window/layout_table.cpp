@@ -1,6 +1,7 @@
 #include "window/layout_table.h"
 
 #include <QFont>
+#include <QFontDatabase>
 
 #include "controls/property_bag.h"
 
@@ -110,17 +111,21 @@ const TabStop kTabOrder[] = {
 
 QFont designFont()
 {
-    // Where the Windows font is missing, the closest in width comes first: the captions were
-    // laid out for it, and a wider font runs a caption into the field beside it.
-    static const bool substituted = [] {
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                                    QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                                    QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
-        return true;
+    // Where the Windows font is missing, the installed font closest in width: the captions
+    // were laid out for it, and a wider font runs a caption into the field beside it. Picking
+    // an installed family outright, rather than letting the font system search fallbacks for
+    // each missing name, keeps that search out of the start-up.
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const char* name : {"MS Sans Serif", "Microsoft Sans Serif", "Arial",
+                                 "Liberation Sans", "Nimbus Sans", "Helvetica", "DejaVu Sans"})
+            if (installed.contains(QLatin1String(name)))
+                return QString::fromLatin1(name);
+        return QString();
     }();
-    Q_UNUSED(substituted);
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font;
+    if (!family.isEmpty())
+        font.setFamily(family);
     font.setPointSizeF(8.25);
     font.setWeight(QFont::Normal);
     font.setStyleHint(QFont::SansSerif);

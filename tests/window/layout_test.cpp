@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -238,7 +239,11 @@ TEST_F(Window, TheGroupsAndCaptionsCarryTheirStoredProperties)
         EXPECT_EQ(frame->Specialheight(), 0);
         EXPECT_EQ(frame->SCaption(), "");
         EXPECT_TRUE(frame->Enabled());
-        EXPECT_EQ(frame->Font().family(), "MS Sans Serif");
+        // "MS Sans Serif", or the installed sans-serif font closest to it.
+        EXPECT_EQ(frame->Font().family(), designFont().family());
+        EXPECT_TRUE(QFontDatabase::families().contains("MS Sans Serif")
+                        ? designFont().family() == "MS Sans Serif"
+                        : QFontDatabase::families().contains(designFont().family()));
         EXPECT_DOUBLE_EQ(frame->Font().pointSizeF(), 8.25);
         EXPECT_FALSE(frame->Font().bold());
     }
