@@ -118,9 +118,13 @@ QFont designFont()
     static const QString family = [] {
         const QStringList installed = QFontDatabase::families();
         for (const char* name : {"MS Sans Serif", "Microsoft Sans Serif", "Arial",
-                                 "Liberation Sans", "Nimbus Sans", "Helvetica", "DejaVu Sans"})
-            if (installed.contains(QLatin1String(name)))
-                return QString::fromLatin1(name);
+                                 "Liberation Sans", "Nimbus Sans", "Helvetica", "DejaVu Sans"}) {
+            const QString wanted = QString::fromLatin1(name);
+            // A family installed by more than one foundry is listed as "Name [foundry]".
+            for (const QString& family : installed)
+                if (family == wanted || family.startsWith(wanted + QLatin1String(" [")))
+                    return wanted;
+        }
         return QString();
     }();
     QFont font;

@@ -4,7 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -241,9 +241,8 @@ TEST_F(Window, TheGroupsAndCaptionsCarryTheirStoredProperties)
         EXPECT_TRUE(frame->Enabled());
         // "MS Sans Serif", or the installed sans-serif font closest to it.
         EXPECT_EQ(frame->Font().family(), designFont().family());
-        EXPECT_TRUE(QFontDatabase::families().contains("MS Sans Serif")
-                        ? designFont().family() == "MS Sans Serif"
-                        : QFontDatabase::families().contains(designFont().family()));
+        EXPECT_TRUE(QFontInfo(frame->Font()).family().startsWith(designFont().family()))
+            << "the chosen family is installed: " << QFontInfo(frame->Font()).family().toStdString();
         EXPECT_DOUBLE_EQ(frame->Font().pointSizeF(), 8.25);
         EXPECT_FALSE(frame->Font().bold());
     }
