@@ -34,6 +34,20 @@ bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h" || 
 
 std::string_view usage_text() { return kUsage; }
 
+namespace {
+
+// The arguments are UTF-8 (main.cpp makes them so on Windows too). On Windows a path built from
+// a plain std::string would read its bytes in the ANSI code page, so say that they are UTF-8.
+std::filesystem::path file_argument(const std::string& arg) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(arg.begin(), arg.end()));
+#else
+    return std::filesystem::path(arg);
+#endif
+}
+
+}  // namespace
+
 bool parse_command_line(const std::vector<std::string>& args, Invocation& invocation,
                         std::string& error) {
     invocation = Invocation{};
@@ -48,7 +62,7 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
             error = "show takes exactly one FILE; see vandralis-save --help";
             return false;
         }
-        invocation.file = std::filesystem::path(args[next]);
+        invocation.file = file_argument(args[next]);
         return true;
     }
     if (command != "set") {
@@ -77,7 +91,7 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
         error = "set needs a FILE and at least one FIELD=VALUE; see vandralis-save --help";
         return false;
     }
-    invocation.file = std::filesystem::path(args[next++]);
+    invocation.file = file_argument(args[next++]);
     if (next >= args.size()) {
         error = "set needs at least one FIELD=VALUE after the file; see vandralis-save --help";
         return false;
