@@ -3,15 +3,20 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace vandralis::test {
 
 namespace fs = std::filesystem;
 
 void CliTest::SetUp() {
-    std::string pattern = (fs::temp_directory_path() / "vandralis-cli-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    // A fresh folder of our own (mkdtemp is POSIX only): create_directory fails on a clash.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
+        const fs::path candidate = fs::temp_directory_path() / ("vandralis-cli-" + std::to_string(random()));
+        if (fs::create_directory(candidate)) root_ = candidate;
+    }
+    ASSERT_FALSE(root_.empty()) << "cannot create a temporary folder";
     work_ = root_ / fs::path(u8"save folder \u00E4, 1");
     io_ = root_ / "io";
     fs::create_directories(work_);
