@@ -80,28 +80,41 @@ struct StartUp {
     double peakKb;
 };
 
-StartUp measureChild(const QString& mode, const QString& settingsDir, int runs)
+// One child process in `mode`: milliseconds from its start to its window shown, and its peak
+// memory in kB.
+StartUp runOnce(const QString& mode, const QString& settingsDir)
 {
-    std::vector<double> times, peaks;
-    for (int i = 0; i < runs; ++i) {
-        QProcess child;
-        QElapsedTimer timer;
-        timer.start();
-        child.start(QCoreApplication::applicationFilePath(), {mode, settingsDir});
-        if (!child.waitForReadyRead(30000)) {
-            std::fprintf(stderr, "%s did not start\n", qPrintable(mode));
-            std::exit(1);
-        }
-        const QByteArray line = child.readLine();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        child.waitForFinished(30000);
-        if (!line.startsWith("shown ")) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(mode), line.constData());
-            std::exit(1);
-        }
-        peaks.push_back(line.mid(6).trimmed().toDouble());
+    QProcess child;
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), {mode, settingsDir});
+    if (!child.waitForReadyRead(30000)) {
+        std::fprintf(stderr, "%s did not start\n", qPrintable(mode));
+        std::exit(1);
     }
-    return {median(times), median(peaks)};
+    const QByteArray line = child.readLine();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    child.waitForFinished(30000);
+    if (!line.startsWith("shown ")) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(mode), line.constData());
+        std::exit(1);
+    }
+    return {ms, line.mid(6).trimmed().toDouble()};
+}
+
+// The two kinds of process alternate, so that a change in the machine's load hits both alike.
+std::pair<StartUp, StartUp> measureStartUps(const QString& settingsDir, int runs)
+{
+    std::vector<double> emptyMs, emptyKb, editorMs, editorKb;
+    for (int i = 0; i < runs; ++i) {
+        const StartUp e = runOnce("--child-empty", settingsDir);
+        const StartUp w = runOnce("--child-editor", settingsDir);
+        emptyMs.push_back(e.ms);
+        emptyKb.push_back(e.peakKb);
+        editorMs.push_back(w.ms);
+        editorKb.push_back(w.peakKb);
+    }
+    return {{median(emptyMs), median(emptyKb)}, {median(editorMs), median(editorKb)}};
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -153,8 +166,7 @@ int main(int argc, char** argv)
 
     std::printf("platform: %s, %d runs, medians\n\n", qPrintable(QGuiApplication::platformName()),
                 runs);
-    const StartUp empty = measureChild("--child-empty", root.filePath("program"), runs);
-    const StartUp editor = measureChild("--child-editor", root.filePath("program"), runs);
+    const auto [empty, editor] = measureStartUps(root.filePath("program"), runs);
     std::printf("%-44s %10s %12s\n", "start-up to window shown", "ms", "peak RSS kB");
     std::printf("%-44s %10.1f %12.0f\n", "empty Qt window 528 x 534 with a menu bar", empty.ms,
                 empty.peakKb);
