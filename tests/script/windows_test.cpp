@@ -1,0 +1,243 @@
+// What only Windows can get wrong: text-mode translation of CR LF and Ctrl-Z, backslash paths,
+// replacing an existing file by rename, and names outside the ANSI code page. The files are
+// written and read back here with the Win32 API itself, so the C runtime's text mode cannot hide
+// a translation on either side.
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "script/file_io.h"
+#include "script/reader.h"
+#include "script/writer.h"
+#include "test_support.h"
+
+using namespace vandralis;
+using testsupport::crlf;
+using testsupport::data_file;
+using testsupport::entries;
+using testsupport::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string win32_read(const fs::path& file)
+{
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot open " + file.string());
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        bytes.append(buffer, got);
+    CloseHandle(h);
+    return bytes;
+}
+
+void win32_write(const fs::path& file, const std::string& bytes)
+{
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot create " + file.string());
+    DWORD written = 0;
+    const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const BOOL closed = CloseHandle(h);
+    if (!ok || !closed || written != bytes.size())
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+// ---------------------------------------------------------------------------------------------
+// No text-mode translation: the bytes on disk are exactly the lines and CR LF.
+
+struct BytesCase {
+    const char* name;
+    std::string file;      // the script as the game left it
+    std::string expected;  // what Save writes back without an edit
+};
+void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowsBytes : public testing::TestWithParam<BytesCase> {};
+
+TEST_P(WindowsBytes, ReadAndSaveKeepEveryByte)
+{
+    const auto& c = GetParam();
+    TempDir dir;
+    const auto script = dir / "Slot1.n";
+    win32_write(script, c.file);
+
+    std::string raw;
+    ASSERT_TRUE(read_file(script, raw));
+    EXPECT_EQ(raw, c.file) << "read_file must not translate CR LF or stop at Ctrl-Z";
+
+    SaveValues v;
+    SaveLines lines;
+    ASSERT_TRUE(open_save(script, v, lines));
+    ASSERT_TRUE(Save_save(script, v, lines));
+    EXPECT_EQ(win32_read(script), c.expected);
+
+    ASSERT_TRUE(copy_file_atomic(script, backup_path(script)));
+    EXPECT_EQ(win32_read(backup_path(script)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowsBytes,
+    testing::Values(
+        BytesCase{"CrLfStaysOnePair", crlf({"a", "b", "c"}), crlf({"a", "b", "c"})},
+        BytesCase{"LoneLfStaysInsideItsLine", "one\ntwo\r\nthree\r\nfour\r\n",
+                  "one\ntwo\r\nthree\r\nfour\r\n"},
+        BytesCase{"LoneCrEndsALineAndIsWrittenAsCrLf", "a\rb\r\nc\r\n", "a\r\nb\r\nc\r\n"},
+        BytesCase{"CtrlZIsData", "a\x1a" "b\r\n\x1a\r\nc\x1a\r\n", "a\x1a" "b\r\n\x1a\r\nc\x1a\r\n"},
+        BytesCase{"HighBytesStayAsTheyAre", std::string("\x80\xe4\xfc\xff\r\n\x81\x8d\r\nz\r\n"),
+                  std::string("\x80\xe4\xfc\xff\r\n\x81\x8d\r\nz\r\n")},
+        BytesCase{"AScriptWithoutLineFormIsReadInLineForm", "a\nb",
+                  "a\r\nb\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowsBytes, TheLineFormRewriteWritesCrLfPairs)
+{
+    TempDir dir;
+    const auto script = dir / "Slot2.n";
+    win32_write(script, "x\ny");
+    SaveValues v;
+    SaveLines lines;
+    const auto r = open_save(script, v, lines);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r.converted);
+    EXPECT_EQ(win32_read(script), "x\r\ny\r\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paths as the game folder gives them: drive letter, backslashes, blanks.
+
+TEST(WindowsPaths, BackslashPathsReadSaveAndBackUp)
+{
+    TempDir dir;
+    // The savegame path exactly as the editor forms it: the game folder, then "\Run\save\Slot3.n".
+    const std::wstring game = dir.path().wstring() + L"\\Vandralis Game";
+    fs::create_directories(fs::path(game + L"\\Run\\save"));
+    const fs::path script(game + L"\\Run\\save\\Slot3.n");
+    win32_write(script, win32_read(data_file("realistic.n")));
+
+    EXPECT_EQ(backup_path(script).wstring(), game + L"\\Run\\save\\Slot3.bak");
+    ASSERT_TRUE(copy_file_atomic(script, backup_path(script)));
+    SaveValues v;
+    SaveLines lines;
+    ASSERT_TRUE(open_save(script, v, lines));
+    EXPECT_EQ(v.charEnergy, "75");
+    v.charEnergy = "80";
+    ASSERT_TRUE(Save_save(script, v, lines));
+    EXPECT_NE(win32_read(script).find(".setenergy 80.000000\r\n"), std::string::npos);
+    EXPECT_EQ(win32_read(backup_path(script)), win32_read(data_file("realistic.n")));
+    EXPECT_EQ(entries(fs::path(game + L"\\Run\\save")),
+              (std::vector<std::string>{"Slot3.bak", "Slot3.n"}));
+}
+
+TEST(WindowsPaths, MixedSeparatorsNameTheSameFile)
+{
+    TempDir dir;
+    fs::create_directories(dir / "Run" / "save");
+    const fs::path mixed(dir.path().wstring() + L"/Run\\save/Slot4.n");
+    win32_write(dir / "Run" / "save" / "Slot4.n", crlf({".settimeofday 5.000000", "b", "c"}));
+    SaveValues v;
+    SaveLines lines;
+    ASSERT_TRUE(open_save(mixed, v, lines));
+    EXPECT_EQ(v.timeOfDay, "5.000000");
+    v.timeOfDay = "6.000000";
+    ASSERT_TRUE(Save_save(mixed, v, lines));
+    EXPECT_EQ(win32_read(dir / "Run" / "save" / "Slot4.n"),
+              crlf({".settimeofday 6.000000", "b", "c"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replacing an existing file: the plain C rename refuses on Windows, MoveFileEx must be used.
+
+TEST(WindowsReplace, SaveReplacesALongerExistingScriptWhole)
+{
+    TempDir dir;
+    const auto script = dir / "Slot5.n";
+    win32_write(script, crlf({".settimeofday 1.000000", std::string(5000, 'x'), "c"}));
+    SaveValues v;
+    SaveLines lines;
+    ASSERT_TRUE(open_save(script, v, lines));
+    lines.lines[1] = "short";
+    ASSERT_TRUE(Save_save(script, v, lines));
+    EXPECT_EQ(win32_read(script), crlf({".settimeofday 1.000000", "short", "c"}));
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot5.n"});
+
+    // A second save over the file the first one put there, and a backup over an older backup.
+    win32_write(dir / "Slot5.bak", std::string(9000, 'o'));
+    ASSERT_TRUE(copy_file_atomic(script, backup_path(script)));
+    ASSERT_TRUE(Save_save(script, v, lines));
+    EXPECT_EQ(win32_read(dir / "Slot5.bak"), win32_read(script));
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"Slot5.bak", "Slot5.n"}));
+}
+
+TEST(WindowsReplace, AScriptTheGameHoldsOpenIsLeftAsItWas)
+{
+    TempDir dir;
+    const auto script = dir / "Slot6.n";
+    const std::string original = crlf({".settimeofday 1.000000", "b", "c"});
+    win32_write(script, original);
+    SaveValues v;
+    SaveLines lines;
+    ASSERT_TRUE(open_save(script, v, lines));
+    v.timeOfDay = "2.000000";
+
+    // Opened the way a program that does not expect its file to vanish opens it.
+    HANDLE held = CreateFileW(script.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const auto r = Save_save(script, v, lines);
+    CloseHandle(held);
+
+    EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
+    EXPECT_NE(r.message().find("Slot6.n"), std::string::npos) << r.message();
+    EXPECT_EQ(win32_read(script), original);
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot6.n"});
+    ASSERT_TRUE(Save_save(script, v, lines)) << "once the file is free, Save works";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folder names that the ANSI code page cannot hold: every call must use the wide API.
+
+TEST(WindowsNames, FoldersOutsideTheAnsiCodePageWork)
+{
+    TempDir dir;
+    // German, Greek and Japanese in one name: no single ANSI code page holds them all.
+    const fs::path folder = dir.path() / fs::path(u8"Spiele \u00c4gir \u0394\u03b5\u03bb\u03c4\u03b1 \u30bb\u30fc\u30d6");
+    fs::create_directories(folder);
+    const auto script = folder / "Slot8.n";
+    win32_write(script, "a\nb");  // not in line form: open_save rewrites it in place
+
+    EXPECT_FALSE(isformated(script));
+    SaveValues v;
+    SaveLines lines;
+    const auto opened = open_save(script, v, lines);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened.converted);
+    EXPECT_TRUE(opened.warning.empty()) << opened.warning;
+    EXPECT_EQ(win32_read(script), "a\r\nb\r\n") << "rewritten in place, with CR LF";
+    ASSERT_TRUE(copy_file_atomic(script, backup_path(script)));
+    lines.lines[0] = "changed";
+    ASSERT_TRUE(Save_save(script, v, lines));
+    EXPECT_EQ(win32_read(script), "changed\r\nb\r\n");
+    EXPECT_EQ(win32_read(backup_path(script)), "a\r\nb\r\n");
+    EXPECT_EQ(entries(folder), (std::vector<std::string>{"Slot8.bak", "Slot8.n"}));
+
+    // A failure names the folder in UTF-8, whatever the code page.
+    const auto missing = Save_save(folder / "Gone" / "Slot9.n", v, lines);
+    EXPECT_EQ(missing.code, ScriptResult::Code::WriteFailed);
+    EXPECT_NE(missing.message().find("\xe3\x82\xbb\xe3\x83\xbc\xe3\x83\x96"), std::string::npos)
+        << missing.message();
+}
+
+}  // namespace
+
+#endif  // _WIN32
