@@ -18,7 +18,6 @@ struct InstrtCase {
 };
 void PrintTo(const InstrtCase& c, std::ostream* os) { *os << c.name; }
 
-
 class InstrtTest : public testing::TestWithParam<InstrtCase> {};
 
 TEST_P(InstrtTest, GivesTheDistanceToTheNextMatch)

@@ -8,6 +8,8 @@
 
 using namespace vandralis;
 using testsupport::crlf;
+using testsupport::kChar;
+using testsupport::kIsland;
 using testsupport::data_file;
 using testsupport::read_bytes;
 using testsupport::TempDir;
@@ -15,8 +17,6 @@ using testsupport::write_bytes;
 
 namespace {
 
-const std::string kChar = ".createandselvehiclewithname \"char_hero\" \"hero.mdl\"";
-const std::string kIsland = ".createandselvehiclewithname \"first_island\" \"isle.mdl\"";
 
 // ---------------------------------------------------------------------------------------------
 // The value rules, one row a case: the script's lines, the record before the read (defaults
@@ -28,9 +28,8 @@ struct ValueCase {
     std::vector<std::string> lines;
     std::function<void(SaveValues&)> expect;
     std::function<void(SaveValues&)> before = [](SaveValues&) {};
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
-
 };
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
 
 class ReaderValues : public testing::TestWithParam<ValueCase> {};
 
@@ -253,7 +252,6 @@ struct LineFormCase {
     std::size_t lines;
 };
 void PrintTo(const LineFormCase& c, std::ostream* os) { *os << c.name; }
-
 
 class LineCount : public testing::TestWithParam<LineFormCase> {};
 

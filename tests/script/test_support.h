@@ -7,6 +7,10 @@
 
 namespace testsupport {
 
+// The lines that open the character's and the first island's sections.
+inline const std::string kChar = ".createandselvehiclewithname \"char_hero\" \"hero.mdl\"";
+inline const std::string kIsland = ".createandselvehiclewithname \"first_island\" \"isle.mdl\"";
+
 // A fresh, empty folder for one test, removed again when the test ends.
 class TempDir {
 public:

@@ -15,6 +15,8 @@
 
 using namespace vandralis;
 using testsupport::crlf;
+using testsupport::kChar;
+using testsupport::kIsland;
 using testsupport::data_file;
 using testsupport::entries;
 using testsupport::read_bytes;
@@ -23,8 +25,6 @@ using testsupport::write_bytes;
 
 namespace {
 
-const std::string kChar = ".createandselvehiclewithname \"char_hero\" \"hero.mdl\"";
-const std::string kIsland = ".createandselvehiclewithname \"first_island\" \"isle.mdl\"";
 
 SaveLines store(const std::vector<std::string>& lines)
 {
@@ -44,7 +44,6 @@ struct RewriteCase {
     std::vector<std::string> expected;
 };
 void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
-
 
 class WriterRules : public testing::TestWithParam<RewriteCase> {};
 
@@ -245,7 +244,6 @@ struct RefusalCase {
     const char* mentions;
 };
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
-
 
 class WriterRefuses : public testing::TestWithParam<RefusalCase> {};
 
