@@ -1,6 +1,8 @@
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "cli/commands.h"
@@ -67,6 +69,19 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err) 
         return fail(parsed);
     }
 
+    // The backup of a .bak file would be the file itself: the run would leave no copy of it
+    // as it was.
+    if (!invocation.noBackup) {
+        std::error_code ec;
+        const auto bak = backup_path(invocation.file);
+        if (bak == invocation.file || std::filesystem::equivalent(bak, invocation.file, ec)) {
+            return fail(ScriptResult::failure(
+                ScriptResult::Code::WriteFailed, invocation.file,
+                "is its own backup (" + path_text(bak.filename()) +
+                    "), so no copy of it could be kept; use --no-backup to write it anyway."));
+        }
+    }
+
     // A file not in line form is converted in memory only: the one write below brings it
     // into line form, so the file is touched only once every check has passed, and the
     // backup holds the file exactly as it was before this run.
@@ -90,15 +105,12 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err) 
         return out ? kExitOk : kExitFailure;
     }
 
-    if (!invocation.noBackup) {
-        if (ScriptResult backup = copy_file_atomic(invocation.file, backup_path(invocation.file));
-            !backup) {
-            return fail(backup);
-        }
-    }
-    if (ScriptResult saved = Save_save(invocation.file, values, lines); !saved) {
-        return fail(saved);
-    }
+    const ScriptResult saved =
+        invocation.noBackup
+            ? Save_save(invocation.file, values, lines)
+            : save_with_backup(invocation.file, backup_path(invocation.file), values, lines);
+    if (!saved) return fail(saved);
+    if (!saved.warning.empty()) report_failure(err, saved.warning);
     return kExitOk;
 }
 

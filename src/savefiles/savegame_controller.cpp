@@ -21,9 +21,13 @@ const std::string kUnheld = "\r";
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// The reason without its closing full stop: the messages below go on after it.
 QString reasonOf(const ScriptResult& result)
 {
-    return QString::fromStdString(result.reason);
+    QString reason = QString::fromStdString(result.reason);
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return reason;
 }
 
 }  // namespace
@@ -123,10 +127,11 @@ void SavegameController::showValues()
     ui_.setBackpack(values_.charBackpack);
 }
 
-bool SavegameController::readInto(const QString& file, const QString& what)
+bool SavegameController::readInto(const QString& file, const QString& what, FileRecord* record)
 {
     gatherForRead();
-    const OpenResult result = open_save(toFsPath(file), values_, lines_);
+    const OpenResult result =
+        open_save(toFsPath(file), values_, lines_, LineFormFix::RewriteFile, record);
     if (!result) {
         dialogs_.warn(kAppTitle, QStringLiteral("Could not read %1: %2.\nThe fields still "
                                                 "show what they showed before.%3")
@@ -159,13 +164,12 @@ void SavegameController::imgsave_MouseUp(int Index, int /*Button*/, int /*Shift*
     bool canSave = false;
     forgetStore();
     if (Fileexist(files.script)) {
-        const DiskStamp before = stampFile(files.script);
-        if (readInto(files.script, QStringLiteral(" Save is disabled."))) {
+        // The record describes exactly the bytes the values came from (or the line form the
+        // reader wrote of them): anything the game writes after that makes Save ask.
+        FileRecord read;
+        if (readInto(files.script, QStringLiteral(" Save is disabled."), &read)) {
             storeScript_ = files.script;
-            // If the reader rewrote the script into line form, or the game wrote it while it
-            // was read, the script as it is now is what Save must find again.
-            readStamp_ = sameSizeAndTime(before, files.script) ? before
-                                                               : stampFile(files.script);
+            readStamp_ = read;
             canSave = true;
             if (lines_.count > SaveLines::kCapacity) {
                 canSave = false;
@@ -223,7 +227,8 @@ void SavegameController::cmdsave_Click()
 
     // The game may have written the savegame since it was read; overwriting it would lose the
     // player's newer progress without a word.
-    if (readStamp_ && stampFile(files.script) != *readStamp_) {
+    FileRecord onDisk;
+    if (readStamp_ && (!record_file(toFsPath(files.script), onDisk) || onDisk != *readStamp_)) {
         const QString question =
             QStringLiteral("%1 was changed on disk after it was opened, probably by the game. "
                            "Overwrite it with the values shown?")
@@ -232,28 +237,30 @@ void SavegameController::cmdsave_Click()
             return;
     }
 
-    if (ui_.createBackupTicked()) {
-        const ScriptResult copied =
-            copy_file_atomic(toFsPath(files.script), toFsPath(files.backup));
-        if (!copied) {
-            dialogs_.warn(kAppTitle, QStringLiteral("Could not make the backup %1: %2.\nThe "
-                                                    "savegame was not written; %3 is "
-                                                    "unchanged.")
-                                         .arg(native(files.backup), reasonOf(copied),
-                                              native(files.script)));
-            return;
-        }
-    }
-
-    const ScriptResult written = Save_save(toFsPath(files.script), toWrite, lines_);
-    if (!written) {
-        dialogs_.warn(kAppTitle, QStringLiteral("Could not write %1: %2.\nThe savegame on disk "
-                                                "is unchanged.")
-                                     .arg(native(files.script), reasonOf(written)));
+    // With a backup, the earlier backup is kept until the new script is in place, so a
+    // failure leaves both as they were.
+    FileRecord written;
+    const ScriptResult saved =
+        ui_.createBackupTicked()
+            ? save_with_backup(toFsPath(files.script), toFsPath(files.backup), toWrite, lines_,
+                               &written)
+            : Save_save(toFsPath(files.script), toWrite, lines_, &written);
+    if (!saved) {
+        const bool backupFailed = saved.file == toFsPath(files.backup);
+        dialogs_.warn(kAppTitle,
+                      backupFailed
+                          ? QStringLiteral("Could not make the backup %1: %2.\nThe savegame was "
+                                           "not written; %3 and its backup are unchanged.")
+                                .arg(native(files.backup), reasonOf(saved), native(files.script))
+                          : QStringLiteral("Could not write %1: %2.\nThe savegame on disk is "
+                                           "unchanged, and so is its backup.")
+                                .arg(native(files.script), reasonOf(saved)));
         return;
     }
+    if (!saved.warning.empty())
+        dialogs_.warn(kAppTitle, QString::fromStdString(saved.warning));
     values_ = toWrite;
-    readStamp_ = stampFile(files.script);
+    readStamp_ = written;
 }
 
 void SavegameController::cmdloadback_Click()
@@ -263,11 +270,15 @@ void SavegameController::cmdloadback_Click()
     const SlotFiles files = slotFiles(gamepath_, slotnr_);
     // A following Save compares against the script as it stands now, not as it stood at the
     // pick: the backup's values are meant to replace it.
-    const DiskStamp scriptNow = stampFile(files.script);
+    FileRecord scriptNow;
+    const bool scriptReadable = record_file(toFsPath(files.script), scriptNow).ok();
     // On failure the fields and the store keep what they held, and Save keeps its state.
     // When the script itself is missing, Save stays disabled: storeScript_ stays empty.
-    if (readInto(files.backup, QString()) && storeScript_ == files.script)
-        readStamp_ = scriptNow;
+    if (readInto(files.backup, QString()) && storeScript_ == files.script) {
+        // A script that cannot be read now keeps the pick's record, so Save asks first.
+        if (scriptReadable)
+            readStamp_ = scriptNow;
+    }
 }
 
 void SavegameController::mnupath_Click()

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "savefiles/disk_stamp.h"
 #include "savefiles/editor_ui.h"
+#include "script/file_io.h"
 #include "script/save_lines.h"
 #include "script/save_values.h"
 
@@ -53,7 +53,8 @@ private:
     void gatherForRead();
     void showValues();
     // Reads `file` into the fields and the line store; false (with a message) on failure.
-    bool readInto(const QString& file, const QString& what);
+    // `record` receives the record of the file as the read left it.
+    bool readInto(const QString& file, const QString& what, FileRecord* record = nullptr);
     // Builds the values to write from the fields; false (with a message naming the field).
     bool gatherForWrite(SaveValues& out, const QString& script);
     void forgetStore();
@@ -70,9 +71,9 @@ private:
     SaveLines lines_;
     // The script whose lines the store holds; Save writes nowhere else.
     QString storeScript_;
-    // The script as it was on disk when last read (or loaded from its backup): Save asks
+    // The script as it was on disk when last read (or when its backup was loaded): Save asks
     // before overwriting a script the game has written since.
-    std::optional<DiskStamp> readStamp_;
+    std::optional<FileRecord> readStamp_;
 };
 
 }  // namespace vandralis

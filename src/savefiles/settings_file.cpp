@@ -26,8 +26,17 @@ std::optional<QString> readSettingLine(const QString& file)
 bool writeSettingLine(const QString& file, const QString& text, QString* error)
 {
     // QSaveFile: a failed write leaves the old setting in place instead of an empty file.
+    const QByteArray local = text.toLocal8Bit();
+    // The system's 8-bit code page (on Windows) may not hold every character of a folder name;
+    // storing a "?" in its place would name a folder that does not exist.
+    if (QString::fromLocal8Bit(local) != text) {
+        if (error)
+            *error = QStringLiteral("the folder name holds characters that the system's 8-bit "
+                                    "code page cannot hold");
+        return false;
+    }
     QSaveFile out(file);
-    const QByteArray bytes = text.toLocal8Bit() + "\r\n";
+    const QByteArray bytes = local + "\r\n";
     const bool ok = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() &&
                     out.commit();
     if (!ok && error)

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <system_error>
 
 #ifdef _WIN32
@@ -40,29 +42,6 @@ ScriptResult write_failure(const fs::path& file, const std::string& what)
                                  what + "; the file was left as it was.");
 }
 
-// A name for the temporary file beside `file`, unlikely to clash with anything.
-fs::path temporary_name(const fs::path& file)
-{
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
-#ifdef _WIN32
-    const auto pid = static_cast<unsigned long>(GetCurrentProcessId());
-#else
-    const auto pid = static_cast<unsigned long>(getpid());
-#endif
-    std::string suffix = ".";
-    suffix += std::to_string(pid);
-    suffix += '-';
-    suffix += std::to_string(stamp % 1000000007ULL);
-    suffix += '-';
-    suffix += std::to_string(counter++);
-    suffix += ".tmp";
-    auto name = file.filename();
-    name += suffix;
-    return file.parent_path() / name;
-}
-
 #ifdef _WIN32
 
 std::string windows_error_text(DWORD code)
@@ -92,13 +71,14 @@ long long write_some(int fd, const char* buf, std::size_t n)
 int flush_to_disk(int fd) { return _commit(fd); }
 int close_file(int fd) { return _close(fd); }
 // Whether the open file is a folder, and its size as far as the system knows it.
-bool inspect(int fd, bool& folder, long long& size)
+bool inspect(int fd, bool& folder, long long& size, std::int64_t& modified)
 {
     struct _stat64 st {};
     if (_fstat64(fd, &st) != 0)
         return false;
     folder = (st.st_mode & _S_IFDIR) != 0;
     size = st.st_size;
+    modified = static_cast<std::int64_t>(st.st_mtime) * 1000000000;
     return true;
 }
 void remove_file(const fs::path& file) { _wunlink(file.c_str()); }
@@ -126,13 +106,14 @@ long long write_some(int fd, const char* buf, std::size_t n) { return ::write(fd
 int flush_to_disk(int fd) { return ::fsync(fd); }
 int close_file(int fd) { return ::close(fd); }
 // Whether the open file is a folder, and its size as far as the system knows it.
-bool inspect(int fd, bool& folder, long long& size)
+bool inspect(int fd, bool& folder, long long& size, std::int64_t& modified)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return false;
     folder = S_ISDIR(st.st_mode);
     size = st.st_size;
+    modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
 }
 void remove_file(const fs::path& file) { ::unlink(file.c_str()); }
@@ -182,16 +163,22 @@ bool write_all(int fd, std::string_view bytes, int& err)
     return true;
 }
 
+FileRecord record_of(std::string_view bytes, std::int64_t modified)
+{
+    return {bytes.size(), modified, std::hash<std::string_view>{}(bytes)};
+}
+
 }  // namespace
 
-ScriptResult read_file(const fs::path& file, std::string& bytes)
+ScriptResult read_file(const fs::path& file, std::string& bytes, FileRecord* record)
 {
     const int fd = open_read(file);
     if (fd < 0)
         return read_failure(file, errno);
     bool folder = false;
     long long size = 0;
-    if (!inspect(fd, folder, size)) {
+    std::int64_t modified = 0;
+    if (!inspect(fd, folder, size, modified)) {
         const int err = errno;
         close_file(fd);
         return read_failure(file, err);
@@ -223,27 +210,73 @@ ScriptResult read_file(const fs::path& file, std::string& bytes)
     data.resize(used);
     // Closing a file opened only for reading loses nothing, whatever it says.
     close_file(fd);
+    if (record)
+        *record = record_of(data, modified);
     bytes = std::move(data);
     return ScriptResult::success();
 }
 
-ScriptResult write_file_atomic(const fs::path& file, std::string_view bytes)
+ScriptResult record_file(const fs::path& file, FileRecord& record)
 {
-    fs::path temp;
+    std::string bytes;
+    return read_file(file, bytes, &record);
+}
+
+fs::path temporary_name(const fs::path& file)
+{
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = static_cast<unsigned long long>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+#ifdef _WIN32
+    const auto pid = static_cast<unsigned long>(GetCurrentProcessId());
+#else
+    const auto pid = static_cast<unsigned long>(getpid());
+#endif
+    std::string suffix = ".";
+    suffix += std::to_string(pid);
+    suffix += '-';
+    suffix += std::to_string(stamp % 1000000007ULL);
+    suffix += '-';
+    suffix += std::to_string(counter++);
+    suffix += ".tmp";
+    auto name = file.filename();
+    name += suffix;
+    return file.parent_path() / name;
+}
+
+StagedFile::~StagedFile()
+{
+    if (!temp_.empty())
+        remove_file(temp_);
+}
+
+ScriptResult StagedFile::stage(const fs::path& file, std::string_view bytes)
+{
+    file_ = file;
+    // Replace what a link points to, not the link: the link stays and the file it names gets
+    // the new content.
+    std::error_code ec;
+    target_ = fs::is_symlink(file, ec) ? fs::canonical(file, ec) : file;
+    if (ec || target_.empty())
+        target_ = file;
+
     int fd = -1;
+    fs::path temp;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = temporary_name(file);
+        temp = temporary_name(target_);
         fd = open_new(temp);
         if (fd < 0 && errno != EEXIST)
             break;
     }
     if (fd < 0)
         return write_failure(file, "cannot create a temporary file beside it: " + errno_text(errno));
+    temp_ = temp;
 
     auto fail = [&](const std::string& what) {
         if (fd >= 0)
             close_file(fd);
-        remove_file(temp);
+        remove_file(temp_);
+        temp_.clear();
         return write_failure(file, what);
     };
 
@@ -251,17 +284,46 @@ ScriptResult write_file_atomic(const fs::path& file, std::string_view bytes)
     if (!write_all(fd, bytes, err))
         return fail("cannot write the new content: " + errno_text(err));
     std::string error;
-    if (!keep_permissions(fd, file, error))
+    if (!keep_permissions(fd, target_, error))
         return fail("cannot give the new content the file's permissions: " + error);
     if (flush_to_disk(fd) != 0)
         return fail("cannot flush the new content to disk: " + errno_text(errno));
+    bool folder = false;
+    long long size = 0;
+    std::int64_t modified = 0;
+    if (!inspect(fd, folder, size, modified))
+        return fail("cannot read back the new content's time: " + errno_text(errno));
     const int closed = close_file(fd);
     fd = -1;
     if (closed != 0)
         return fail("cannot close the new content: " + errno_text(errno));
-    if (!replace_file(temp, file, error))
-        return fail("cannot replace it with the new content: " + error);
+    // A rename keeps the modification time, so this is the record of the file once in place.
+    record_ = record_of(bytes, modified);
     return ScriptResult::success();
+}
+
+ScriptResult StagedFile::commit(FileRecord* record)
+{
+    if (temp_.empty())
+        return write_failure(file_, "has no new content ready");
+    std::string error;
+    if (!replace_file(temp_, target_, error)) {
+        remove_file(temp_);
+        temp_.clear();
+        return write_failure(file_, "cannot replace it with the new content: " + error);
+    }
+    temp_.clear();
+    if (record)
+        *record = record_;
+    return ScriptResult::success();
+}
+
+ScriptResult write_file_atomic(const fs::path& file, std::string_view bytes, FileRecord* record)
+{
+    StagedFile staged;
+    if (auto r = staged.stage(file, bytes); !r)
+        return r;
+    return staged.commit(record);
 }
 
 ScriptResult copy_file_atomic(const fs::path& from, const fs::path& to)
@@ -270,6 +332,14 @@ ScriptResult copy_file_atomic(const fs::path& from, const fs::path& to)
     if (auto r = read_file(from, bytes); !r)
         return r;
     return write_file_atomic(to, bytes);
+}
+
+ScriptResult replace_by_rename(const fs::path& from, const fs::path& to)
+{
+    std::string error;
+    if (replace_file(from, to, error))
+        return ScriptResult::success();
+    return ScriptResult::failure(Code::WriteFailed, to, "cannot be replaced: " + error + ".");
 }
 
 fs::path backup_path(const fs::path& script)

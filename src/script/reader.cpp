@@ -197,11 +197,11 @@ void read_script(std::string_view bytes, SaveValues& values, SaveLines& lines)
 }
 
 OpenResult open_save(const std::filesystem::path& Save, SaveValues& values, SaveLines& lines,
-                     LineFormFix fix)
+                     LineFormFix fix, FileRecord* record)
 {
     OpenResult result;
     std::string bytes;
-    if (auto r = read_file(Save, bytes); !r) {
+    if (auto r = read_file(Save, bytes, record); !r) {
         static_cast<ScriptResult&>(result) = r;
         return result;
     }
@@ -209,9 +209,11 @@ OpenResult open_save(const std::filesystem::path& Save, SaveValues& values, Save
         result.converted = true;
         bytes = to_line_form(bytes);
         if (fix == LineFormFix::RewriteFile) {
-            if (auto w = write_file_atomic(Save, bytes); !w)
-                result.warning = "could not be rewritten with Windows line breaks (" + w.reason +
-                                 "); it was left as it was and read as if it had been.";
+            if (auto w = write_file_atomic(Save, bytes, record); !w) {
+                result.warning = path_text(Save) +
+                                 " could not be rewritten with Windows line breaks: " + w.reason +
+                                 " Its values were read all the same.";
+            }
         }
     }
     read_script(bytes, values, lines);

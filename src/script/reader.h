@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "script/file_io.h"
 #include "script/result.h"
 #include "script/save_lines.h"
 #include "script/save_values.h"
@@ -39,11 +40,12 @@ enum class LineFormFix {
 // exactly as they were and the result says which file and why.
 // When the line-form rewrite fails, the values are still read from the converted text and
 // the result is a success whose `warning` says that the file was left as it was.
+// `record`, when given, receives the record of the file as this read left it: of the bytes
+// read, or of the bytes written when the file was brought into line form.
 struct OpenResult : ScriptResult {
-    std::string warning;
     bool converted = false;  // the file was not in line form
 };
 OpenResult open_save(const std::filesystem::path& Save, SaveValues& values, SaveLines& lines,
-                     LineFormFix fix = LineFormFix::RewriteFile);
+                     LineFormFix fix = LineFormFix::RewriteFile, FileRecord* record = nullptr);
 
 }  // namespace vandralis

@@ -10,8 +10,7 @@ std::string ScriptResult::message() const
         return "Field " + field + ": " + reason;
     if (file.empty())
         return reason;
-    const auto name = file.u8string();  // UTF-8 on every platform, for messages
-    return std::string(name.begin(), name.end()) + ": " + reason;
+    return path_text(file) + ": " + reason;
 }
 
 ScriptResult ScriptResult::failure(Code code, std::filesystem::path file, std::string reason,
@@ -23,6 +22,12 @@ ScriptResult ScriptResult::failure(Code code, std::filesystem::path file, std::s
     r.reason = std::move(reason);
     r.field = std::move(field);
     return r;
+}
+
+std::string path_text(const std::filesystem::path& path)
+{
+    const auto text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 }  // namespace vandralis

@@ -22,6 +22,7 @@ struct ScriptResult {
     std::filesystem::path file;  // the file concerned (empty when only a field is concerned)
     std::string field;           // the field concerned, for BadFieldValue
     std::string reason;          // what went wrong, e.g. the system's error text
+    std::string warning;         // on success: something the user should still hear about
 
     explicit operator bool() const { return code == Code::Ok; }
     bool ok() const { return code == Code::Ok; }
@@ -33,5 +34,8 @@ struct ScriptResult {
     static ScriptResult failure(Code code, std::filesystem::path file, std::string reason,
                                 std::string field = {});
 };
+
+// A path as UTF-8 text for messages, on every platform.
+std::string path_text(const std::filesystem::path& path);
 
 }  // namespace vandralis

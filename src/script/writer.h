@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "script/file_io.h"
 #include "script/result.h"
 #include "script/save_lines.h"
 #include "script/save_values.h"
@@ -22,7 +23,16 @@ std::string render_script(const SaveValues& values, SaveLines& lines);
 // file beside the script, is flushed to disk and only then replaces the script, which keeps
 // its permissions; on any failure the script is exactly as it was and no temporary file is
 // left.
+// `written`, when given, receives the record of the file as written.
 ScriptResult Save_save(const std::filesystem::path& Save, const SaveValues& values,
-                       SaveLines& lines);
+                       SaveLines& lines, FileRecord* written = nullptr);
+
+// Saves like Save_save after copying the script, as it is on disk, byte for byte to `backup`.
+// The new script is complete on disk before the backup is touched, and the earlier backup is
+// kept until the new script is in place: on any failure the script and its backup are both
+// exactly as they were. The result names the file that failed.
+ScriptResult save_with_backup(const std::filesystem::path& Save,
+                              const std::filesystem::path& backup, const SaveValues& values,
+                              SaveLines& lines, FileRecord* written = nullptr);
 
 }  // namespace vandralis

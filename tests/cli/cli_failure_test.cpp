@@ -65,6 +65,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedEdit{"good_then_unencodable", {"charEnergy=5", "islandPosX=\u03A9"}, "islandPosX"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST_F(CliTest, RefusesToBackUpABackupOntoItself)
+{
+    const fs::path file = work_ / "Slot1.bak";
+    write_file("Slot1.bak", fixture_bytes("realistic.n"));
+    expect_one_line_failure(run({"set", file.string(), "charEnergy=5"}), "Slot1.bak");
+    EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
+    EXPECT_EQ(folder_entries(), std::set<std::string>{"Slot1.bak"});
+
+    // Said outright, it is written without a backup.
+    EXPECT_EQ(run({"set", "--no-backup", file.string(), "charEnergy=5"}).exitCode, 0);
+    EXPECT_NE(read_bytes(file).find(".setenergy 5.000000\r\n"), std::string::npos);
+}
+
 TEST_F(CliTest, RefusesAMissingFileAndCreatesNothing)
 {
     write_file("slot1.bak", kOldBackup);

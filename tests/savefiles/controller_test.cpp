@@ -502,12 +502,14 @@ private:
 TEST_F(Controller, AFailedWriteLeavesTheScriptAsItWas)
 {
     const QByteArray original = scriptText({});
+    const QByteArray earlierBackup = scriptText(withObjective("the only earlier copy"));
     f.writeSave("Slot1.n", original);
+    f.writeSave("Slot1.bak", earlierBackup);
     start();
     c.imgsave_MouseUp(0, 1, 0, 0, 0);
     ui.texts[1] = QString(400, 'x');  // the new script is larger than the old one
     {
-        FileSizeLimit limit(original.size() + 10);  // the backup fits, the new script not
+        FileSizeLimit limit(original.size() + 10);  // a backup would fit, the new script not
         c.cmdsave_Click();
     }
     ASSERT_EQ(dialogs.count("warn"), 1) << dialogs.allText().toStdString();
@@ -515,7 +517,7 @@ TEST_F(Controller, AFailedWriteLeavesTheScriptAsItWas)
     EXPECT_TRUE(text.contains("Slot1.n")) << text.toStdString();
     EXPECT_TRUE(text.contains("unchanged")) << text.toStdString();
     EXPECT_EQ(save("Slot1.n"), original);
-    EXPECT_EQ(save("Slot1.bak"), original);
+    EXPECT_EQ(save("Slot1.bak"), earlierBackup) << "a failed save keeps the earlier backup";
     EXPECT_EQ(QDir(f.save()).entryList(QDir::Files).size(), 2) << "no temporary file left";
 }
 

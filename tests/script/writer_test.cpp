@@ -400,3 +400,142 @@ TEST(OpenSave, TheLineFormRewriteKeepsPermissionsAndFailsSafely)
 #endif
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Saving with a backup: the new script is complete before the backup is touched, and the
+// earlier backup survives any failure.
+
+namespace {
+
+struct BackupFixture {
+    TempDir dir;
+    std::filesystem::path script = dir / "Slot1.n";
+    std::filesystem::path backup = dir / "Slot1.bak";
+    std::string original = read_bytes(data_file("realistic.n"));
+    SaveValues values;
+    SaveLines lines;
+
+    BackupFixture()
+    {
+        write_bytes(script, original);
+        EXPECT_TRUE(open_save(script, values, lines));
+    }
+};
+
+TEST(SaveWithBackup, CopiesTheScriptAsItWasThenWritesIt)
+{
+    BackupFixture f;
+    write_bytes(f.backup, "an earlier backup");
+    f.values.charEnergy = "99";
+    FileRecord written;
+    const auto r = save_with_backup(f.script, f.backup, f.values, f.lines, &written);
+    ASSERT_TRUE(r) << r.message();
+    EXPECT_TRUE(r.warning.empty());
+    EXPECT_EQ(read_bytes(f.backup), f.original);
+    EXPECT_NE(read_bytes(f.script).find(".setenergy 99.000000\r\n"), std::string::npos);
+    FileRecord now;
+    ASSERT_TRUE(record_file(f.script, now));
+    EXPECT_EQ(written, now) << "the record describes the file as written";
+    EXPECT_EQ(entries(f.dir.path()), (std::vector<std::string>{"Slot1.bak", "Slot1.n"}));
+}
+
+TEST(SaveWithBackup, AFolderInPlaceOfTheBackupStopsTheSave)
+{
+    BackupFixture f;
+    std::filesystem::create_directory(f.backup);
+    write_bytes(f.backup / "inside", "x");
+    f.values.charEnergy = "99";
+    const auto r = save_with_backup(f.script, f.backup, f.values, f.lines);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.file, f.backup);
+    EXPECT_EQ(read_bytes(f.script), f.original);
+    EXPECT_EQ(entries(f.backup), std::vector<std::string>{"inside"});
+    EXPECT_EQ(entries(f.dir.path()), (std::vector<std::string>{"Slot1.bak", "Slot1.n"}));
+}
+
+TEST(SaveWithBackup, RefusesLikeSaveSaveWithoutTouchingEitherFile)
+{
+    BackupFixture f;
+    write_bytes(f.backup, "an earlier backup");
+    f.values.objective = "two\nlines";
+    EXPECT_EQ(save_with_backup(f.script, f.backup, f.values, f.lines).code,
+              ScriptResult::Code::BadFieldValue);
+    EXPECT_EQ(read_bytes(f.script), f.original);
+    EXPECT_EQ(read_bytes(f.backup), "an earlier backup");
+}
+
+TEST(SaveWithBackup, AScriptThatVanishedIsNotRecreated)
+{
+    BackupFixture f;
+    write_bytes(f.backup, "an earlier backup");
+    std::filesystem::remove(f.script);
+    const auto r = save_with_backup(f.script, f.backup, f.values, f.lines);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.file, f.script);
+    EXPECT_FALSE(std::filesystem::exists(f.script));
+    EXPECT_EQ(read_bytes(f.backup), "an earlier backup");
+    EXPECT_EQ(entries(f.dir.path()), std::vector<std::string>{"Slot1.bak"});
+}
+
+#ifndef _WIN32
+TEST(SaveWithBackup, AWriteThatFailsKeepsTheEarlierBackup)
+{
+    BackupFixture f;
+    write_bytes(f.backup, "an earlier backup");
+    f.values.objective = std::string(4000, 'o');  // the new script is larger than the limit
+    ScriptResult r;
+    {
+        FileSizeLimit limit(f.original.size() + 100);  // a copy of the script would fit
+        r = save_with_backup(f.script, f.backup, f.values, f.lines);
+    }
+    EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
+    EXPECT_EQ(r.file, f.script);
+    EXPECT_EQ(read_bytes(f.script), f.original);
+    EXPECT_EQ(read_bytes(f.backup), "an earlier backup");
+    EXPECT_EQ(entries(f.dir.path()), (std::vector<std::string>{"Slot1.bak", "Slot1.n"}));
+}
+
+TEST(SaveSave, ASymbolicLinkKeepsPointingAtTheSavedScript)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "real");
+    write_bytes(dir / "real" / "Slot1.n", read_bytes(data_file("realistic.n")));
+    std::filesystem::create_symlink(dir / "real" / "Slot1.n", dir / "Slot1.n");
+    SaveValues v;
+    SaveLines lines;
+    ASSERT_TRUE(open_save(dir / "Slot1.n", v, lines));
+    v.charEnergy = "7";
+    ASSERT_TRUE(Save_save(dir / "Slot1.n", v, lines));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "Slot1.n"));
+    EXPECT_NE(read_bytes(dir / "real" / "Slot1.n").find(".setenergy 7.000000\r\n"),
+              std::string::npos);
+    EXPECT_EQ(entries(dir / "real"), std::vector<std::string>{"Slot1.n"});
+}
+#endif
+
+TEST(OpenSave, RecordsTheBytesItReadOrTheLineFormItWrote)
+{
+    TempDir dir;
+    write_bytes(dir / "Slot1.n", read_bytes(data_file("realistic.n")));
+    write_bytes(dir / "Slot2.n", read_bytes(data_file("realistic-lf.n")));
+    for (const char* name : {"Slot1.n", "Slot2.n"}) {
+        SaveValues v;
+        SaveLines lines;
+        FileRecord read;
+        ASSERT_TRUE(open_save(dir / name, v, lines, LineFormFix::RewriteFile, &read));
+        FileRecord now;
+        ASSERT_TRUE(record_file(dir / name, now));
+        EXPECT_EQ(read, now) << name;
+        EXPECT_EQ(read.size, read_bytes(dir / name).size()) << name;
+    }
+    FileRecord before;
+    ASSERT_TRUE(record_file(dir / "Slot1.n", before));
+    auto bytes = read_bytes(dir / "Slot1.n");
+    bytes[bytes.size() - 3] = 'X';  // a rewrite of the same size
+    write_bytes(dir / "Slot1.n", bytes);
+    FileRecord after;
+    ASSERT_TRUE(record_file(dir / "Slot1.n", after));
+    EXPECT_NE(before, after);
+}
+
+}  // namespace
