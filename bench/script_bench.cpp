@@ -150,16 +150,25 @@ void BM_open_save_floor(benchmark::State& state) {
     set_rates(state, file);
 }
 
-void BM_Save_save(benchmark::State& state) {
+// A generated script of state.range(0) lines under `stem`, read as the editor reads it; false
+// (and the benchmark skipped) when it cannot be read.
+bool open_generated(benchmark::State& state, const std::string& stem, fs::path& file,
+                    SaveValues& values, SaveLines& lines) {
     const std::size_t count = static_cast<std::size_t>(state.range(0));
-    const fs::path file = folder() / ("save-" + std::to_string(count) + ".n");
+    file = folder() / (stem + std::to_string(count) + ".n");
     write_whole(file, bench::generated_script(count));
-    SaveValues values;
-    SaveLines lines;
     if (const OpenResult opened = open_save(file, values, lines); !opened) {
         state.SkipWithError(opened.message().c_str());
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_Save_save(benchmark::State& state) {
+    fs::path file;
+    SaveValues values;
+    SaveLines lines;
+    if (!open_generated(state, "save-", file, values, lines)) return;
     for (auto _ : state) {
         const ScriptResult saved = Save_save(file, values, lines);
         if (!saved) state.SkipWithError(saved.message().c_str());
@@ -168,15 +177,10 @@ void BM_Save_save(benchmark::State& state) {
 }
 
 void BM_Save_save_floor(benchmark::State& state) {
-    const std::size_t count = static_cast<std::size_t>(state.range(0));
-    const fs::path file = folder() / ("save-floor-" + std::to_string(count) + ".n");
-    write_whole(file, bench::generated_script(count));
+    fs::path file;
     SaveValues values;
     SaveLines lines;
-    if (const OpenResult opened = open_save(file, values, lines); !opened) {
-        state.SkipWithError(opened.message().c_str());
-        return;
-    }
+    if (!open_generated(state, "save-floor-", file, values, lines)) return;
     const std::string bytes = render_script(values, lines);  // exactly what Save_save writes
     for (auto _ : state) write_floor(file, bytes);
     set_rates(state, file);

@@ -34,6 +34,22 @@ SaveLines store(const std::vector<std::string>& lines)
     return s;
 }
 
+// A savegame fixture copied into a fresh folder and read, as the editor reads a picked slot.
+struct OpenedScript {
+    TempDir dir;
+    std::filesystem::path script;
+    std::string original;
+    SaveValues values;
+    SaveLines lines;
+
+    OpenedScript(std::string_view fixture, std::string_view name)
+        : script(dir / name), original(read_bytes(data_file(fixture)))
+    {
+        write_bytes(script, original);
+        EXPECT_TRUE(open_save(script, values, lines));
+    }
+};
+
 // ---------------------------------------------------------------------------------------------
 // The replacement rules: stored lines and values in, expected text out.
 
@@ -136,15 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SaveSave, WritesARealisticScriptBackWithOnlyTheRecognisedLinesRebuilt)
 {
-    TempDir dir;
-    const auto script = dir / "Slot1.n";
-    write_bytes(script, read_bytes(data_file("realistic.n")));
-    SaveValues v;
-    SaveLines lines;
-    ASSERT_TRUE(open_save(script, v, lines));
-    const auto r = Save_save(script, v, lines);
+    OpenedScript s("realistic.n", "Slot1.n");
+    const auto r = Save_save(s.script, s.values, s.lines);
     ASSERT_TRUE(r) << r.message();
-    EXPECT_EQ(read_bytes(script),
+    EXPECT_EQ(read_bytes(s.script),
               crlf({"; Vandralis savegame",
                     ".setgamemode \"adventure\"",
                     ".settimeofday 720.000000",
@@ -167,59 +178,43 @@ TEST(SaveSave, WritesARealisticScriptBackWithOnlyTheRecognisedLinesRebuilt)
                     ".createandselvehiclewithname \"second_island\" \"models/isle02.mdl\"",
                     ".setdirection 0.000000 45.000000 0.000000",
                     ".endsave"}));
-    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot1.n"});
+    EXPECT_EQ(entries(s.dir.path()), std::vector<std::string>{"Slot1.n"});
 }
 
 TEST(SaveSave, EditedValuesReachTheFileAndReadBack)
 {
-    TempDir dir;
-    const auto script = dir / "Slot1.n";
-    write_bytes(script, read_bytes(data_file("realistic.n")));
-    SaveValues v;
-    SaveLines lines;
-    ASSERT_TRUE(open_save(script, v, lines));
-    v.objective = "Sail to \xc4gir";  // Windows-1252 bytes go in unchanged
-    v.charEnergy = "200";
-    v.islandPosX = "-3";
-    v.charCanFly = false;
-    v.charBackpack = 0;
-    ASSERT_TRUE(Save_save(script, v, lines));
+    OpenedScript s("realistic.n", "Slot1.n");
+    s.values.objective = "Sail to \xc4gir";  // Windows-1252 bytes go in unchanged
+    s.values.charEnergy = "200";
+    s.values.islandPosX = "-3";
+    s.values.charCanFly = false;
+    s.values.charBackpack = 0;
+    ASSERT_TRUE(Save_save(s.script, s.values, s.lines));
 
     SaveValues again;
     SaveLines lines_again;
-    ASSERT_TRUE(open_save(script, again, lines_again));
-    EXPECT_EQ(again, v);
+    ASSERT_TRUE(open_save(s.script, again, lines_again));
+    EXPECT_EQ(again, s.values);
     EXPECT_EQ(lines_again.count, 22u);
 }
 
 TEST(SaveSave, WritingBackTwiceWithoutEditsGivesTheSameBytes)
 {
-    TempDir dir;
-    const auto script = dir / "Slot1.n";
-    write_bytes(script, read_bytes(data_file("realistic.n")));
-    SaveValues v;
-    SaveLines lines;
-    ASSERT_TRUE(open_save(script, v, lines));
-    ASSERT_TRUE(Save_save(script, v, lines));
-    const auto once = read_bytes(script);
-    ASSERT_TRUE(Save_save(script, v, lines));
-    EXPECT_EQ(read_bytes(script), once);
-    ASSERT_TRUE(open_save(script, v, lines));
-    ASSERT_TRUE(Save_save(script, v, lines));
-    EXPECT_EQ(read_bytes(script), once);
+    OpenedScript s("realistic.n", "Slot1.n");
+    ASSERT_TRUE(Save_save(s.script, s.values, s.lines));
+    const auto once = read_bytes(s.script);
+    ASSERT_TRUE(Save_save(s.script, s.values, s.lines));
+    EXPECT_EQ(read_bytes(s.script), once);
+    ASSERT_TRUE(open_save(s.script, s.values, s.lines));
+    ASSERT_TRUE(Save_save(s.script, s.values, s.lines));
+    EXPECT_EQ(read_bytes(s.script), once);
 }
 
 TEST(SaveSave, LinesNoRuleRewritesGoOutByteForByte)
 {
-    TempDir dir;
-    const auto script = dir / "Slot1.n";
-    const auto original = read_bytes(data_file("high-bytes.n"));
-    write_bytes(script, original);
-    SaveValues v;
-    SaveLines lines;
-    ASSERT_TRUE(open_save(script, v, lines));
-    ASSERT_TRUE(Save_save(script, v, lines));
-    EXPECT_EQ(read_bytes(script), original);
+    OpenedScript s("high-bytes.n", "Slot1.n");
+    ASSERT_TRUE(Save_save(s.script, s.values, s.lines));
+    EXPECT_EQ(read_bytes(s.script), s.original);
 }
 
 TEST(SaveSave, ABackupLoadedIntoTheStoreIsWrittenIntoTheScript)
@@ -250,21 +245,15 @@ class WriterRefuses : public testing::TestWithParam<RefusalCase> {};
 TEST_P(WriterRefuses, AndLeavesTheFileUntouched)
 {
     const auto& c = GetParam();
-    TempDir dir;
-    const auto script = dir / "Slot6.n";
-    const auto original = read_bytes(data_file("realistic.n"));
-    write_bytes(script, original);
-    SaveValues v;
-    SaveLines lines;
-    ASSERT_TRUE(open_save(script, v, lines));
-    c.spoil(v, lines);
+    OpenedScript s("realistic.n", "Slot6.n");
+    c.spoil(s.values, s.lines);
 
-    const auto r = Save_save(script, v, lines);
+    const auto r = Save_save(s.script, s.values, s.lines);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.code, c.code);
     EXPECT_NE(r.message().find(c.mentions), std::string::npos) << r.message();
-    EXPECT_EQ(read_bytes(script), original);
-    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot6.n"});
+    EXPECT_EQ(read_bytes(s.script), s.original);
+    EXPECT_EQ(entries(s.dir.path()), std::vector<std::string>{"Slot6.n"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,15 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SaveSave, RefusesAReadScriptOfMoreThan10000Lines)
 {
-    TempDir dir;
-    const auto script = dir / "Slot7.n";
-    const auto original = read_bytes(data_file("over-10000.n"));
-    write_bytes(script, original);
-    SaveValues v;
-    SaveLines lines;
-    ASSERT_TRUE(open_save(script, v, lines));
-    EXPECT_EQ(Save_save(script, v, lines).code, ScriptResult::Code::TooManyLines);
-    EXPECT_EQ(read_bytes(script), original);
+    OpenedScript s("over-10000.n", "Slot7.n");
+    EXPECT_EQ(Save_save(s.script, s.values, s.lines).code, ScriptResult::Code::TooManyLines);
+    EXPECT_EQ(read_bytes(s.script), s.original);
 }
 
 #ifndef _WIN32
@@ -320,25 +303,19 @@ private:
 
 TEST(SaveSave, AWriteThatFailsPartwayLeavesTheScriptIntactAndNoTemporaryFile)
 {
-    TempDir dir;
-    const auto script = dir / "Slot8.n";
-    const auto original = read_bytes(data_file("realistic.n"));
-    write_bytes(script, original);
-    SaveValues v;
-    SaveLines lines;
-    ASSERT_TRUE(open_save(script, v, lines));
-    v.objective = std::string(4000, 'o');  // the new content is larger than the limit
+    OpenedScript s("realistic.n", "Slot8.n");
+    s.values.objective = std::string(4000, 'o');  // the new content is larger than the limit
 
     ScriptResult r;
     {
         FileSizeLimit limit(1024);
-        r = Save_save(script, v, lines);
+        r = Save_save(s.script, s.values, s.lines);
     }
     EXPECT_FALSE(r);
     EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
     EXPECT_NE(r.message().find("Slot8.n"), std::string::npos) << r.message();
-    EXPECT_EQ(read_bytes(script), original);
-    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot8.n"});
+    EXPECT_EQ(read_bytes(s.script), s.original);
+    EXPECT_EQ(entries(s.dir.path()), std::vector<std::string>{"Slot8.n"});
 }
 
 TEST(SaveSave, AFailedReplaceLeavesNoTemporaryFile)
@@ -407,19 +384,10 @@ TEST(OpenSave, TheLineFormRewriteKeepsPermissionsAndFailsSafely)
 
 namespace {
 
-struct BackupFixture {
-    TempDir dir;
-    std::filesystem::path script = dir / "Slot1.n";
+struct BackupFixture : OpenedScript {
     std::filesystem::path backup = dir / "Slot1.bak";
-    std::string original = read_bytes(data_file("realistic.n"));
-    SaveValues values;
-    SaveLines lines;
 
-    BackupFixture()
-    {
-        write_bytes(script, original);
-        EXPECT_TRUE(open_save(script, values, lines));
-    }
+    BackupFixture() : OpenedScript("realistic.n", "Slot1.n") {}
 };
 
 TEST(SaveWithBackup, CopiesTheScriptAsItWasThenWritesIt)
