@@ -47,17 +47,16 @@ std::string json_string(std::string_view utf8) {
 
 std::string values_to_json(const SaveValues& values, std::size_t lineCount) {
     std::string out = "{\n";
-    for (const TextField& field : kTextFields) {
+    for (const FieldDef& field : kFields) {
         out += "  \"";
         out += field.name;
         out += "\": ";
-        out += json_string(cp1252_to_utf8(values.*field.member));
+        if (field.text) out += json_string(cp1252_to_utf8(values.*field.text));
+        if (field.flag) out += values.*field.flag ? "true" : "false";
+        if (field.choice) out += std::to_string(values.*field.choice);
         out += ",\n";
     }
-    out += "  \"charCanFly\": ";
-    out += values.charCanFly ? "true" : "false";
-    out += ",\n  \"charBackpack\": " + std::to_string(values.charBackpack);
-    out += ",\n  \"lineCount\": " + std::to_string(lineCount);
+    out += "  \"lineCount\": " + std::to_string(lineCount);
     out += "\n}\n";
     return out;
 }

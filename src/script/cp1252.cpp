@@ -43,8 +43,8 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
-// Decodes one UTF-8 sequence at `pos`, strictly: no overlong forms, no surrogates, nothing
-// above U+10FFFF, no truncated sequence. Returns the sequence's length, 0 when it is invalid.
+}  // namespace
+
 std::size_t decode_utf8(std::string_view s, std::size_t pos, char32_t& cp) {
     const auto lead = static_cast<unsigned char>(s[pos]);
     std::size_t len = 0;
@@ -71,8 +71,6 @@ std::size_t decode_utf8(std::string_view s, std::size_t pos, char32_t& cp) {
     return len;
 }
 
-}  // namespace
-
 std::string cp1252_to_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
@@ -80,7 +78,7 @@ std::string cp1252_to_utf8(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> utf8_to_cp1252(std::string_view utf8, std::string* bad) {
+std::optional<std::string> utf8_to_cp1252(std::string_view utf8, std::string* bad, bool* not_utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
@@ -95,11 +93,13 @@ std::optional<std::string> utf8_to_cp1252(std::string_view utf8, std::string* ba
                 ++end;
             }
             if (bad) *bad = std::string(utf8.substr(pos, end - pos));
+            if (not_utf8) *not_utf8 = true;
             return std::nullopt;
         }
         const int byte = byte_of(cp);
         if (byte < 0) {
             if (bad) *bad = std::string(utf8.substr(pos, len));
+            if (not_utf8) *not_utf8 = false;
             return std::nullopt;
         }
         out += static_cast<char>(byte);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,13 @@ namespace vandralis {
 std::string cp1252_to_utf8(std::string_view bytes);
 
 // nullopt when `utf8` is not valid UTF-8 or holds a character that Windows-1252 cannot hold;
-// `bad` then receives that character (or the offending bytes) for the message.
-std::optional<std::string> utf8_to_cp1252(std::string_view utf8, std::string* bad = nullptr);
+// `bad` then receives that character (or the bytes that begin the broken sequence) and
+// `not_utf8` says which of the two it was.
+std::optional<std::string> utf8_to_cp1252(std::string_view utf8, std::string* bad = nullptr,
+                                          bool* not_utf8 = nullptr);
+
+// Decodes one UTF-8 sequence at `pos`, strictly: no overlong forms, no surrogates, nothing
+// above U+10FFFF, no truncated sequence. Returns the sequence's length, 0 when it is invalid.
+std::size_t decode_utf8(std::string_view s, std::size_t pos, char32_t& cp);
 
 }  // namespace vandralis

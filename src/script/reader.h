@@ -5,26 +5,15 @@
 #include <string_view>
 
 #include "script/file_io.h"
+#include "script/lines.h"
 #include "script/result.h"
 #include "script/save_lines.h"
 #include "script/save_values.h"
 
 namespace vandralis {
 
-// Number of lines as the reader reads them: a line ends at CR LF or at a lone CR; a lone LF
-// is an ordinary character; a break at the very end begins no further line; empty text is
-// one line.
-std::size_t count_lines(std::string_view bytes);
-
-// In line form: the reader counts 3 or more lines.
-bool is_line_form(std::string_view bytes);
-
 // The file is in line form. A file that cannot be read is not.
 bool isformated(const std::filesystem::path& Save);
-
-// Brings text into line form: every line break (CR LF, lone CR, lone LF) becomes CR LF, and
-// one CR LF is appended.
-std::string to_line_form(std::string_view bytes);
 
 // Reads script text into `values` (field by field; fields whose line is missing keep their
 // value) and replaces `lines`. Never fails: a rule that cannot be carried out is skipped.

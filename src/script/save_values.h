@@ -1,52 +1,134 @@
 #pragma once
 
+#include <bitset>
+#include <cstddef>
 #include <string>
+#include <string_view>
+
+#include "script/save_lines.h"
 
 namespace vandralis {
 
 // Every value the editor shows and writes back. Text fields hold the savegame's own bytes
 // (Windows-1252), exactly as shown; nothing is converted to a number or checked.
 // The starting values are what the window's fields show before any savegame is read.
+// A new field is a member here and a row of kFields below.
 struct SaveValues {
-    std::string timeOfDay;              // txt(0)
-    std::string objective;              // txt(1)
-    std::string charEnergy = "0";       // txt(2), integer part
-    std::string charMaxEnergy = "0";    // txt(3), integer part
-    std::string charPosX = "000";       // txt(4), integer part
-    std::string charPosY = "000";       // txt(5), integer part
-    std::string charPosZ = "000";       // txt(6), integer part
-    std::string charMaxArtefacts;       // txt(7)
-    std::string charDirection = "000";  // txt(8), whole number
-    std::string islandDirection = "000";// txt(9), whole number
-    std::string islandPosZ = "000";     // txt(11), integer part
-    std::string islandPosY = "000";     // txt(12), integer part
-    std::string islandPosX = "000";     // txt(13), integer part
-    bool charCanFly = false;            // chk
-    int charBackpack = -1;              // cbo list index: -1 none, 0 g, 1 j, 2 s
+    std::string timeOfDay;
+    std::string objective;
+    std::string charEnergy = "0";
+    std::string charMaxEnergy = "0";
+    std::string charPosX = "000";
+    std::string charPosY = "000";
+    std::string charPosZ = "000";
+    std::string charMaxArtefacts;
+    std::string charDirection = "000";
+    std::string islandDirection = "000";
+    std::string islandPosZ = "000";
+    std::string islandPosY = "000";
+    std::string islandPosX = "000";
+    bool charCanFly = false;
+    int charBackpack = -1;  // -1 none, else an index of kBackpackLetters
 
     bool operator==(const SaveValues&) const = default;
 };
 
-// The thirteen text fields by name, in the order of the record, for code that walks them
-// (validation, the command-line tool, the window's field table).
-struct TextField {
-    const char* name;
-    std::string SaveValues::*member;
+// How a value sits in its line, which says how it is read and how the line is written back.
+// Positions count from 1 after the command, as the game's own editor counted them.
+enum class ValueForm {
+    Rest,         // everything after the command, written back as it stands
+    Quoted,       // "<command>" "<text>": the text up to the line's last character
+    IntegerPart,  // the characters before the first "." after the command; written + ".000000"
+    PositionX,    // the integer part of the first, second or third number of a position line,
+    PositionY,    // numbers split at single spaces; a number without "." leaves the field;
+    PositionZ,    // all three written back with ".000000"
+    Direction,    // the second of three numbers, whole; written between two "0.000000"
+    Flag,         // "true" sets it, anything else clears it
+    Backpack,     // one letter of kBackpackLetters and a quote; -1 leaves the line as read
 };
-inline constexpr TextField kTextFields[] = {
-    {"timeOfDay", &SaveValues::timeOfDay},
-    {"objective", &SaveValues::objective},
-    {"charEnergy", &SaveValues::charEnergy},
-    {"charMaxEnergy", &SaveValues::charMaxEnergy},
-    {"charPosX", &SaveValues::charPosX},
-    {"charPosY", &SaveValues::charPosY},
-    {"charPosZ", &SaveValues::charPosZ},
-    {"charMaxArtefacts", &SaveValues::charMaxArtefacts},
-    {"charDirection", &SaveValues::charDirection},
-    {"islandDirection", &SaveValues::islandDirection},
-    {"islandPosZ", &SaveValues::islandPosZ},
-    {"islandPosY", &SaveValues::islandPosY},
-    {"islandPosX", &SaveValues::islandPosX},
+
+// One value of a savegame: its name (the same in SaveValues, the command-line tool and
+// messages), the section and the command of the line that holds it, and how it sits there.
+// Fields that share one line (the three numbers of a position) are neighbouring rows.
+struct FieldDef {
+    std::string_view name;
+    ScriptSection section;
+    std::string_view command;
+    ValueForm form;
+    std::string SaveValues::*text = nullptr;  // text fields
+    bool SaveValues::*flag = nullptr;         // ValueForm::Flag
+    int SaveValues::*choice = nullptr;        // ValueForm::Backpack
+    // Characters a new value may not hold: a line break would split the line in two, and a
+    // quote inside a quoted name would end it early for the game.
+    std::string_view refused = "\r\n";
 };
+
+inline constexpr char kBackpackLetters[] = {'g', 'j', 's'};  // Goliath, John, Susie
+
+// The fields in the order of the record; the command-line tool lists them in this order.
+inline constexpr FieldDef kFields[] = {
+    {"timeOfDay", ScriptSection::Main, ".settimeofday ", ValueForm::Rest, &SaveValues::timeOfDay},
+    {"objective", ScriptSection::Main, ".addcookie \"__objective", ValueForm::Quoted,
+     &SaveValues::objective, nullptr, nullptr, "\r\n\""},
+    {"charEnergy", ScriptSection::Char, ".setenergy ", ValueForm::IntegerPart,
+     &SaveValues::charEnergy},
+    {"charMaxEnergy", ScriptSection::Char, ".setmaxenergy ", ValueForm::IntegerPart,
+     &SaveValues::charMaxEnergy},
+    {"charPosX", ScriptSection::Char, ".setposition ", ValueForm::PositionX, &SaveValues::charPosX},
+    {"charPosY", ScriptSection::Char, ".setposition ", ValueForm::PositionY, &SaveValues::charPosY},
+    {"charPosZ", ScriptSection::Char, ".setposition ", ValueForm::PositionZ, &SaveValues::charPosZ},
+    {"charMaxArtefacts", ScriptSection::Char, ".setmaxartefacts ", ValueForm::Rest,
+     &SaveValues::charMaxArtefacts},
+    {"charDirection", ScriptSection::Char, ".setdirection ", ValueForm::Direction,
+     &SaveValues::charDirection},
+    {"islandDirection", ScriptSection::Island, ".setdirection ", ValueForm::Direction,
+     &SaveValues::islandDirection},
+    {"islandPosZ", ScriptSection::Island, ".setposition ", ValueForm::PositionZ,
+     &SaveValues::islandPosZ},
+    {"islandPosY", ScriptSection::Island, ".setposition ", ValueForm::PositionY,
+     &SaveValues::islandPosY},
+    {"islandPosX", ScriptSection::Island, ".setposition ", ValueForm::PositionX,
+     &SaveValues::islandPosX},
+    {"charCanFly", ScriptSection::Char, ".setcanfly ", ValueForm::Flag, nullptr,
+     &SaveValues::charCanFly},
+    {"charBackpack", ScriptSection::Char, ".setattachslottarget 0 \"backpack_", ValueForm::Backpack,
+     nullptr, nullptr, &SaveValues::charBackpack},
+};
+inline constexpr std::size_t kFieldCount = std::size(kFields);
+
+// A set of fields, by their index in kFields.
+using FieldMask = std::bitset<kFieldCount>;
+
+// The lines that end a section: the character's creation ends Main, the first island's
+// creation ends Char, and the island's first direction line ends Island.
+struct SectionEnd {
+    ScriptSection section;
+    std::string_view command;
+    ScriptSection next;
+};
+inline constexpr SectionEnd kSectionEnds[] = {
+    {ScriptSection::Main, ".createandselvehiclewithname \"char_", ScriptSection::Char},
+    {ScriptSection::Char, ".createandselvehiclewithname \"first_island", ScriptSection::Island},
+    {ScriptSection::Island, ".setdirection ", ScriptSection::Done},
+};
+
+// The index of the field named `name` in kFields; an unknown name does not compile where the
+// call is a constant expression.
+constexpr std::size_t field_index(std::string_view name)
+{
+    for (std::size_t i = 0; i < kFieldCount; ++i)
+        if (kFields[i].name == name)
+            return i;
+    throw "no such field";
+}
+
+// The field named `name`, or nullptr.
+constexpr const FieldDef* find_field(std::string_view name)
+{
+    for (const FieldDef& field : kFields)
+        if (field.name == name)
+            return &field;
+    return nullptr;
+}
 
 }  // namespace vandralis

@@ -1,80 +1,9 @@
 #include "script/writer.h"
 
 #include "script/file_io.h"
-#include "script/rules.h"
+#include "script/walk.h"
 
 namespace vandralis {
-namespace {
-
-bool begins(std::string_view line, std::string_view prefix)
-{
-    return line.substr(0, prefix.size()) == prefix;
-}
-
-// The game writes numbers with six decimals; the editor holds integer parts only.
-std::string position_line(const std::string& x, const std::string& y, const std::string& z)
-{
-    return std::string(rules::kPosition) + x + ".000000 " + y + ".000000 " + z + ".000000";
-}
-
-std::string direction_line(const std::string& direction)
-{
-    return std::string(rules::kDirection) + "0.000000 " + direction + " 0.000000";
-}
-
-// Rewrites one stored line by the rules of the current section. All tests look at the line as
-// it was read; every matching line is rewritten, not only the first.
-void rewrite(std::string& line, ScriptSection& section, const SaveValues& v)
-{
-    using namespace rules;
-    const std::string read = line;
-    switch (section) {
-    case ScriptSection::Main:
-        if (begins(read, kTimeOfDay))
-            line = std::string(kTimeOfDay) + v.timeOfDay;
-        if (begins(read, kObjective))
-            line = std::string(kObjective) + "\" \"" + v.objective + "\"";
-        if (begins(read, kCharVehicle))
-            section = ScriptSection::Char;
-        break;
-    case ScriptSection::Char:
-        if (begins(read, kPosition))
-            line = position_line(v.charPosX, v.charPosY, v.charPosZ);
-        if (begins(read, kDirection))
-            line = direction_line(v.charDirection);
-        if (begins(read, kMaxEnergy))
-            line = std::string(kMaxEnergy) + v.charMaxEnergy + ".000000";
-        if (begins(read, kEnergy))
-            line = std::string(kEnergy) + v.charEnergy + ".000000";
-        if (begins(read, kMaxArtefacts))
-            line = std::string(kMaxArtefacts) + v.charMaxArtefacts;
-        if (begins(read, kCanFly))
-            line = std::string(kCanFly) + (v.charCanFly ? "true" : "false");
-        if (begins(read, kBackpack) && v.charBackpack >= 0 && v.charBackpack <= 2)
-            line = std::string(kBackpack) + kBackpackLetters[v.charBackpack] + "\"";
-        if (begins(read, kIslandVehicle))
-            section = ScriptSection::Island;
-        break;
-    case ScriptSection::Island:
-        if (begins(read, kPosition))
-            line = position_line(v.islandPosX, v.islandPosY, v.islandPosZ);
-        if (begins(read, kDirection)) {
-            line = direction_line(v.islandDirection);
-            section = ScriptSection::Done;
-        }
-        break;
-    case ScriptSection::Done:
-        break;
-    }
-}
-
-bool could_be_rewritten(std::string_view line)
-{
-    // Every recognised line begins with "."; most lines of a long script are not examined.
-    return !line.empty() && line.front() == '.';
-}
-
-}  // namespace
 
 ScriptResult check_writable(const SaveValues& values, const SaveLines& lines)
 {
@@ -87,11 +16,11 @@ ScriptResult check_writable(const SaveValues& values, const SaveLines& lines)
             Code::TooManyLines, {},
             "the savegame has " + std::to_string(lines.count) + " lines; at most " +
                 std::to_string(SaveLines::kCapacity) + " can be written back, so it is left as it is.");
-    for (const auto& f : kTextFields) {
-        if ((values.*f.member).find_first_of("\r\n") != std::string::npos)
+    for (const FieldDef& f : kFields) {
+        if (f.text && (values.*f.text).find_first_of("\r\n") != std::string::npos)
             return ScriptResult::failure(Code::BadFieldValue, {},
                                          "holds a line break, which would split its line in two.",
-                                         f.name);
+                                         std::string(f.name));
     }
     return ScriptResult::success();
 }
@@ -104,10 +33,11 @@ std::string render_script(const SaveValues& values, SaveLines& lines)
     std::string out;
     out.reserve(size + 256);
 
-    ScriptSection section = ScriptSection::Main;
+    // Every matching line is rewritten, not only the first; each is tested as it was read.
+    SectionWalk walk;
     for (auto& line : lines.lines) {
-        if (section != ScriptSection::Done && could_be_rewritten(line))
-            rewrite(line, section, values);
+        if (auto built = build_line(walk.step(line), values))
+            line = std::move(*built);
         out += line;
         out += "\r\n";
     }

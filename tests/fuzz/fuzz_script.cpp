@@ -243,10 +243,19 @@ void check_written_shape(const std::string& written, const SaveLines& after)
     EXPECT(written.size() >= 2 && written.compare(written.size() - 2, 2, "\r\n") == 0);
 }
 
+// The thirteen text fields, in the order the input gives their edits.
+std::string SaveValues::* const kTextMembers[] = {
+    &SaveValues::timeOfDay,     &SaveValues::objective,       &SaveValues::charEnergy,
+    &SaveValues::charMaxEnergy, &SaveValues::charPosX,        &SaveValues::charPosY,
+    &SaveValues::charPosZ,      &SaveValues::charMaxArtefacts, &SaveValues::charDirection,
+    &SaveValues::islandDirection, &SaveValues::islandPosZ,    &SaveValues::islandPosY,
+    &SaveValues::islandPosX,
+};
+
 bool has_line_break(const SaveValues& v)
 {
-    for (const auto& f : kTextFields)
-        if ((v.*f.member).find_first_of("\r\n") != std::string::npos)
+    for (const auto member : kTextMembers)
+        if ((v.*member).find_first_of("\r\n") != std::string::npos)
             return true;
     return false;
 }
@@ -306,9 +315,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto start_high = in.byte();
     const auto start = static_cast<std::int16_t>(static_cast<std::uint16_t>(start_low | (start_high << 8)));
     const auto find = in.take(in.byte() & 7u);
-    std::string edits[std::size(kTextFields)];
-    bool edited[std::size(kTextFields)] = {};
-    for (std::size_t f = 0; f < std::size(kTextFields); ++f) {
+    std::string edits[std::size(kTextMembers)];
+    bool edited[std::size(kTextMembers)] = {};
+    for (std::size_t f = 0; f < std::size(kTextMembers); ++f) {
         const auto length = in.byte(0xFF);
         if (length == 0xFF)
             continue;
@@ -345,9 +354,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The edits.
-    for (std::size_t f = 0; f < std::size(kTextFields); ++f)
+    for (std::size_t f = 0; f < std::size(kTextMembers); ++f)
         if (edited[f])
-            values.*kTextFields[f].member = edits[f];
+            values.*kTextMembers[f] = edits[f];
     if ((flags & 3u) == 1u)
         values.charCanFly = true;
     else if ((flags & 3u) == 2u)

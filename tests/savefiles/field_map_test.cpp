@@ -45,9 +45,9 @@ TEST(FieldMap, MapsEachTextBoxToItsOwnValue)
     std::set<std::string> members;
     for (const FieldView& f : kFieldViews) {
         indexes.insert(f.txtIndex);
-        for (const TextField& t : kTextFields)
-            if (t.member == f.member)
-                members.insert(t.name);
+        for (const FieldDef& t : kFields)
+            if (t.text == f.member)
+                members.insert(std::string(t.name));
     }
     EXPECT_EQ(indexes, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13}));
     EXPECT_EQ(members.size(), 13u) << "every value of the record has its own field";

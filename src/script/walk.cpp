@@ -1,0 +1,218 @@
+#include "script/walk.h"
+
+#include "script/instrt.h"
+
+namespace vandralis {
+namespace {
+
+bool begins(std::string_view line, std::string_view prefix)
+{
+    return line.substr(0, prefix.size()) == prefix;
+}
+
+// Rows that share a line must neighbour each other, or a line would hold only some of them.
+constexpr bool shared_lines_are_neighbours()
+{
+    for (std::size_t i = 0; i < kFieldCount; ++i)
+        for (std::size_t j = i + 2; j < kFieldCount; ++j)
+            if (kFields[i].section == kFields[j].section && kFields[i].command == kFields[j].command)
+                for (std::size_t k = i + 1; k < j; ++k)
+                    if (kFields[k].command != kFields[i].command ||
+                        kFields[k].section != kFields[i].section)
+                        return false;
+    return true;
+}
+static_assert(shared_lines_are_neighbours());
+
+// Every command begins with "."; a line that does not is never looked at further.
+constexpr bool commands_begin_with_a_dot()
+{
+    for (const FieldDef& f : kFields)
+        if (f.command.empty() || f.command.front() != '.')
+            return false;
+    for (const SectionEnd& e : kSectionEnds)
+        if (e.command.empty() || e.command.front() != '.')
+            return false;
+    return true;
+}
+static_assert(commands_begin_with_a_dot());
+
+std::ptrdiff_t first_position(const FieldDef& field)
+{
+    return static_cast<std::ptrdiff_t>(field.command.size()) + 1;
+}
+
+// The three numbers of a position or direction line, the first one starting at position `s`.
+// Split exactly like the game's editor always did, so odd spacing gives the same odd results.
+struct Numbers {
+    std::string_view first, second, third;
+};
+
+Numbers split_numbers(std::string_view line, std::ptrdiff_t s)
+{
+    const auto a = Instrt(line, s, " ");
+    const auto b = Instrt(line, s + a + 1, " ");
+    return {Mid(line, s, a), Mid(line, s + a + 1, b), Mid(line, s + a + b + 2)};
+}
+
+// The characters before the number's first "."; a number without one leaves its field as it was.
+void take_integer_part(std::string_view number, std::string& field)
+{
+    const auto dot = number.find('.');
+    if (dot != std::string_view::npos)
+        field.assign(number.substr(0, dot));
+}
+
+void read_field(std::string_view line, const FieldDef& f, SaveValues& v)
+{
+    const auto after = f.command.size();
+    switch (f.form) {
+    case ValueForm::Rest:
+        (v.*f.text).assign(line.substr(after));
+        break;
+    case ValueForm::Quoted: {
+        // `" "` stands between the command and the text, and a quote closes it.
+        const auto start = first_position(f) + 3;
+        const auto length = static_cast<std::ptrdiff_t>(line.size()) - start;
+        if (length >= 0)
+            (v.*f.text).assign(Mid(line, start, length));
+        break;
+    }
+    case ValueForm::IntegerPart: {
+        // "75.500000" gives 75; without a "." after the start the field becomes empty.
+        const auto start = first_position(f);
+        (v.*f.text).assign(Mid(line, start, Instrt(line, start, ".")));
+        break;
+    }
+    case ValueForm::PositionX:
+        take_integer_part(split_numbers(line, first_position(f)).first, v.*f.text);
+        break;
+    case ValueForm::PositionY:
+        take_integer_part(split_numbers(line, first_position(f)).second, v.*f.text);
+        break;
+    case ValueForm::PositionZ:
+        take_integer_part(split_numbers(line, first_position(f)).third, v.*f.text);
+        break;
+    case ValueForm::Direction:
+        (v.*f.text).assign(split_numbers(line, first_position(f)).second);
+        break;
+    case ValueForm::Flag:
+        v.*f.flag = line.substr(after) == "true";
+        break;
+    case ValueForm::Backpack:
+        if (line.size() > after) {
+            for (int i = 0; i < static_cast<int>(std::size(kBackpackLetters)); ++i)
+                if (line[after] == kBackpackLetters[i])
+                    v.*f.choice = i;
+        }
+        break;
+    }
+}
+
+// The game writes numbers with six decimals; the editor holds integer parts only.
+constexpr std::string_view kDecimals = ".000000";
+
+}  // namespace
+
+FieldGroup SectionWalk::step(std::string_view line)
+{
+    FieldGroup group;
+    if (section_ == ScriptSection::Done || line.empty() || line.front() != '.')
+        return group;
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        const FieldDef& f = kFields[i];
+        if (f.section != section_ || !begins(line, f.command))
+            continue;
+        group.first = i;
+        group.count = 1;
+        while (i + group.count < kFieldCount &&
+               kFields[i + group.count].section == section_ &&
+               kFields[i + group.count].command == f.command)
+            ++group.count;
+        break;
+    }
+    for (const SectionEnd& end : kSectionEnds) {
+        if (end.section == section_ && begins(line, end.command)) {
+            section_ = end.next;
+            break;
+        }
+    }
+    return group;
+}
+
+void read_line(std::string_view line, FieldGroup group, SaveValues& values)
+{
+    for (const FieldDef& f : group.fields())
+        read_field(line, f, values);
+}
+
+std::optional<std::string> build_line(FieldGroup group, const SaveValues& v)
+{
+    if (!group)
+        return std::nullopt;
+    const FieldDef& f = group.fields().front();
+    std::string line(f.command);
+    switch (f.form) {
+    case ValueForm::Rest:
+        line += v.*f.text;
+        break;
+    case ValueForm::Quoted:
+        line += "\" \"";
+        line += v.*f.text;
+        line += '"';
+        break;
+    case ValueForm::IntegerPart:
+        line += v.*f.text;
+        line += kDecimals;
+        break;
+    case ValueForm::PositionX:
+    case ValueForm::PositionY:
+    case ValueForm::PositionZ: {
+        const std::string* number[3] = {};
+        for (const FieldDef& part : group.fields())
+            number[static_cast<int>(part.form) - static_cast<int>(ValueForm::PositionX)] =
+                &(v.*part.text);
+        for (int k = 0; k < 3; ++k) {
+            if (k > 0)
+                line += ' ';
+            if (number[k])
+                line += *number[k];
+            line += kDecimals;
+        }
+        break;
+    }
+    case ValueForm::Direction:
+        line += "0.000000 ";
+        line += v.*f.text;
+        line += " 0.000000";
+        break;
+    case ValueForm::Flag:
+        line += v.*f.flag ? "true" : "false";
+        break;
+    case ValueForm::Backpack: {
+        const int choice = v.*f.choice;
+        if (choice < 0 || choice >= static_cast<int>(std::size(kBackpackLetters)))
+            return std::nullopt;
+        line += kBackpackLetters[choice];
+        line += '"';
+        break;
+    }
+    }
+    return line;
+}
+
+FieldMask fields_with_lines(const SaveLines& lines)
+{
+    FieldMask found;
+    SectionWalk walk;
+    for (const std::string& line : lines.lines) {
+        if (walk.section() == ScriptSection::Done)
+            break;
+        const FieldGroup group = walk.step(line);
+        for (std::size_t i = 0; i < group.count; ++i)
+            found.set(group.first + i);
+    }
+    return found;
+}
+
+}  // namespace vandralis
