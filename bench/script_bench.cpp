@@ -169,8 +169,14 @@ void BM_Save_save(benchmark::State& state) {
     SaveValues values;
     SaveLines lines;
     if (!open_generated(state, "save-", file, values, lines)) return;
+    FileRecord record;
+    if (const ScriptResult r = record_file(file, record); !r) {
+        state.SkipWithError(r.message().c_str());
+        return;
+    }
     for (auto _ : state) {
-        const ScriptResult saved = Save_save(file, values, lines);
+        // Each save compares the file with the record of the one before, as the editor does.
+        const ScriptResult saved = Save_save(file, values, lines, record, &record);
         if (!saved) state.SkipWithError(saved.message().c_str());
     }
     set_rates(state, file);

@@ -8,33 +8,51 @@ constexpr std::string_view kUsage =
     R"(Usage:
   vandralis-save show FILE
   vandralis-save set [--no-backup] [--dry-run] FILE FIELD=VALUE...
-  vandralis-save --help
+  vandralis-save --help | --version
+  vandralis-save show --help
+  vandralis-save set --help
 
-show  Prints the values of the savegame script FILE as one JSON object: the text fields
-      timeOfDay, objective, charEnergy, charMaxEnergy, charPosX, charPosY, charPosZ,
-      charMaxArtefacts, charDirection, islandDirection, islandPosZ, islandPosY, islandPosX
-      (strings), charCanFly (true or false), charBackpack (-1 none, 0 Goliath, 1 John,
-      2 Susie) and lineCount. FILE is never modified.
+Shows and edits the values of a Vandralis savegame script (Run/save/SlotN.n or
+Quicksave.n), with the same rules as the editor.
 
-set   Reads FILE as the editor does, sets the named fields and writes FILE back, after
-      copying it byte for byte to its backup (the same name with the extension .bak).
-      Text fields take VALUE in UTF-8; it must fit Windows-1252 and hold no line break.
-      charCanFly takes true or false; charBackpack takes -1, 0, 1 or 2.
-      --no-backup  make no backup copy
-      --dry-run    change nothing; print each line that would change as
-                   "N old: <line>" and "N new: <line>" (N is the line number)
-
-Exit status 0 on success. On any failure nothing is changed, one line naming the file or
-field and the reason goes to stderr, and the exit status is 1 (2 for a bad command line).
+Exit status: 0 on success; 1 when the file or a value is refused or a file cannot be read or
+written (nothing is changed then); 2 for a malformed command line.
 )";
 
-bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "help"; }
+constexpr std::string_view kShowHelp =
+    R"(Usage: vandralis-save show FILE
 
-}  // namespace
+Prints the values of the savegame script FILE as one JSON object: the text fields
+timeOfDay, objective, charEnergy, charMaxEnergy, charPosX, charPosY, charPosZ,
+charMaxArtefacts, charDirection, islandDirection, islandPosZ, islandPosY, islandPosX
+(strings, decoded from Windows-1252), charCanFly (true or false), charBackpack (-1 none,
+0 Goliath, 1 John, 2 Susie) and lineCount. A field whose line the script lacks shows the
+editor's starting value. FILE is never modified.
+)";
 
-std::string_view usage_text() { return kUsage; }
+constexpr std::string_view kSetHelp =
+    R"(Usage: vandralis-save set [--no-backup] [--dry-run] FILE FIELD=VALUE...
 
-namespace {
+Reads FILE as the editor does, sets the named fields and writes FILE back, after copying it
+byte for byte to its backup (the same name with the extension .bak). Every field named must
+have its line in the script. Text fields take VALUE in UTF-8; it must fit Windows-1252 and
+hold no line break, and an objective no double quote. charCanFly takes true or false;
+charBackpack takes -1, 0, 1 or 2 (-1 leaves the line as it is).
+
+  --no-backup  make no backup copy
+  --dry-run    change nothing; print every change the write would make:
+                 N old: <line>      a line as it is and as it would be written
+                 N new: <line>
+                 N end: <change>    a line whose line break alone would change
+                 converted: ...     FILE is not in line form and would be converted
+               Control characters are shown escaped (\x1b, \t, U+0085).
+
+Options come before FILE. Another run of vandralis-save or the editor saving the same FILE
+is waited for; a FILE the game writes while set runs is left as the game wrote it, and set
+fails.
+)";
+
+bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 // The arguments are UTF-8 (main.cpp makes them so on Windows too). On Windows a path built from
 // a plain std::string would read its bytes in the ANSI code page, so say that they are UTF-8.
@@ -46,57 +64,99 @@ std::filesystem::path file_argument(const std::string& arg) {
 #endif
 }
 
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Options of `command` up to FILE; "--" ends them, for a FILE whose name begins with "-".
+// Returns false on an unknown option.
+bool parse_options(const std::vector<std::string>& args, std::size_t& next, bool allowSetOptions,
+                   Invocation& invocation, Invocation::Command help, std::string& error) {
+    for (; next < args.size() && args[next].starts_with("-") && args[next] != "-"; ++next) {
+        const std::string& option = args[next];
+        if (option == "--") {
+            ++next;
+            return true;
+        }
+        if (is_help(option)) {
+            invocation.command = help;
+        } else if (option == "--version") {
+            invocation.command = Invocation::Command::Version;
+        } else if (allowSetOptions && option == "--no-backup") {
+            invocation.noBackup = true;
+        } else if (allowSetOptions && option == "--dry-run") {
+            invocation.dryRun = true;
+        } else {
+            error = "unknown option " + quoted(option) + "; see vandralis-save --help";
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string_view usage_text() { return kUsage; }
+std::string_view show_help_text() { return kShowHelp; }
+std::string_view set_help_text() { return kSetHelp; }
+std::string version_text() { return std::string("vandralis-save ") + VANDRALIS_VERSION + "\n"; }
 
 bool parse_command_line(const std::vector<std::string>& args, Invocation& invocation,
                         std::string& error) {
     invocation = Invocation{};
-    if (args.empty() || is_help(args[0])) return true;
+    if (args.empty() || is_help(args[0]) || args[0] == "help") return true;
+    if (args[0] == "--version") {
+        invocation.command = Invocation::Command::Version;
+        return true;
+    }
 
     const std::string& command = args[0];
     std::size_t next = 1;
     if (command == "show") {
         invocation.command = Invocation::Command::Show;
-        if (next < args.size() && args[next] == "--") ++next;
+        if (!parse_options(args, next, false, invocation, Invocation::Command::ShowHelp, error))
+            return false;
+        if (invocation.command != Invocation::Command::Show) return true;
         if (args.size() - next != 1) {
-            error = "show takes exactly one FILE; see vandralis-save --help";
+            error = "show takes exactly one FILE; see vandralis-save show --help";
             return false;
         }
         invocation.file = file_argument(args[next]);
         return true;
     }
     if (command != "set") {
-        error = "unknown command \"" + command + "\"; see vandralis-save --help";
+        error = "unknown command " + quoted(command) + "; see vandralis-save --help";
         return false;
     }
 
     invocation.command = Invocation::Command::Set;
-    // Options come before FILE; "--" ends them, for a FILE whose name begins with "-".
-    for (; next < args.size() && args[next].starts_with("-"); ++next) {
-        const std::string& option = args[next];
-        if (option == "--") {
-            ++next;
-            break;
-        }
-        if (option == "--no-backup") {
-            invocation.noBackup = true;
-        } else if (option == "--dry-run") {
-            invocation.dryRun = true;
-        } else {
-            error = "unknown option \"" + option + "\"; see vandralis-save --help";
-            return false;
-        }
-    }
+    if (!parse_options(args, next, true, invocation, Invocation::Command::SetHelp, error))
+        return false;
+    if (invocation.command != Invocation::Command::Set) return true;
     if (next >= args.size()) {
-        error = "set needs a FILE and at least one FIELD=VALUE; see vandralis-save --help";
+        error = "set needs a FILE and at least one FIELD=VALUE; see vandralis-save set --help";
         return false;
     }
     invocation.file = file_argument(args[next++]);
     if (next >= args.size()) {
-        error = "set needs at least one FIELD=VALUE after the file; see vandralis-save --help";
+        error = "set needs at least one FIELD=VALUE after the file; see vandralis-save set --help";
         return false;
     }
-    invocation.assignments.assign(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
+    for (; next < args.size(); ++next) {
+        const std::string& arg = args[next];
+        const std::size_t eq = arg.find('=');
+        if (eq == std::string::npos && arg.starts_with("-")) {
+            error = "option " + quoted(arg) + " after FILE; options come before FILE";
+            return false;
+        }
+        if (eq == std::string::npos) {
+            error = quoted(arg) + " is not FIELD=VALUE; see vandralis-save set --help";
+            return false;
+        }
+        if (eq == 0) {
+            error = quoted(arg) + " has no field name before \"=\"; see vandralis-save set --help";
+            return false;
+        }
+        invocation.assignments.push_back(arg);
+    }
     return true;
 }
 

@@ -9,11 +9,11 @@ namespace vandralis::cli {
 
 // What the user asked for on the command line, before any file is touched.
 struct Invocation {
-    enum class Command { Help, Show, Set };
+    enum class Command { Usage, Version, ShowHelp, SetHelp, Show, Set };
 
-    Command command = Command::Help;
+    Command command = Command::Usage;
     std::filesystem::path file;
-    std::vector<std::string> assignments;  // FIELD=VALUE, as given
+    std::vector<std::string> assignments;  // FIELD=VALUE, each with a field name and a "="
     bool noBackup = false;
     bool dryRun = false;
 };
@@ -23,7 +23,10 @@ struct Invocation {
 bool parse_command_line(const std::vector<std::string>& args, Invocation& invocation,
                         std::string& error);
 
-// The usage text printed by --help.
+// The texts of --help (the tool's, and each command's) and of --version.
 std::string_view usage_text();
+std::string_view show_help_text();
+std::string_view set_help_text();
+std::string version_text();
 
 }  // namespace vandralis::cli

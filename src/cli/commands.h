@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 #include "cli/command_line.h"
@@ -11,9 +12,17 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;     // the file or a value was refused, or I/O failed
 inline constexpr int kExitBadCommand = 2;  // the command line itself is malformed
 
-// Writes `message` to `err` as exactly one line: line breaks inside it (say, from a field
-// name given with one) are shown as \r and \n.
+// `text` (UTF-8, or bytes that are not) as it may safely go to a terminal: control characters
+// as \r, \n, \t or \xNN, characters that cannot be seen (C1 controls, U+FEFF, zero-width and
+// direction marks) as U+XXXX, and bytes that are not UTF-8 as \xNN.
+std::string printable(std::string_view text);
+
+// Writes `message` to `err` as exactly one printable line, after the program's name.
 void report_failure(std::ostream& err, std::string_view message);
+
+// Flushes `out`; when that fails (a full disk, a closed pipe) says so on `err` and returns
+// kExitFailure, else kExitOk.
+int finish_output(std::ostream& out, std::ostream& err);
 
 // `vandralis-save show FILE`: never modifies FILE.
 int run_show(const Invocation& invocation, std::ostream& out, std::ostream& err);

@@ -1,6 +1,7 @@
 #include "cli/field_edit.h"
 
 #include "script/cp1252.h"
+#include "script/writer.h"
 
 namespace vandralis::cli {
 
@@ -35,7 +36,11 @@ ScriptResult parse_field_edit(std::string_view assignment, FieldEdit& edit) {
     const std::string name(assignment.substr(0, eq));
     const std::string_view value = assignment.substr(eq + 1);
     edit.field = find_field(name);
-    if (!edit.field) return refuse(name, "unknown field");
+    if (!edit.field) {
+        std::string names;
+        for (const FieldDef& field : kFields) names += (names.empty() ? "" : ", ") + std::string(field.name);
+        return refuse(name, "unknown field; the fields are " + names);
+    }
 
     switch (edit.field->form) {
         case ValueForm::Flag:
@@ -57,10 +62,6 @@ ScriptResult parse_field_edit(std::string_view assignment, FieldEdit& edit) {
         default:
             break;
     }
-    // A line break would split the command into two lines and shift every line after it.
-    if (value.find_first_of("\r\n") != std::string_view::npos) {
-        return refuse(name, "the value holds a line break");
-    }
     std::string bad;
     bool not_utf8 = false;
     std::optional<std::string> bytes = utf8_to_cp1252(value, &bad, &not_utf8);
@@ -70,7 +71,7 @@ ScriptResult parse_field_edit(std::string_view assignment, FieldEdit& edit) {
                                 " cannot be written in a savegame (Windows-1252)");
     }
     edit.text = std::move(*bytes);
-    return ScriptResult::success();
+    return check_new_value(*edit.field, edit.text);
 }
 
 ScriptResult parse_field_edits(const std::vector<std::string>& assignments,

@@ -1,11 +1,14 @@
 // vandralis-save: shows and edits the values of a Vandralis savegame script from the command
 // line, with the same core as the editor.
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "script/staged_file.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -38,8 +41,33 @@ std::vector<std::string> utf8_arguments() {
 }  // namespace
 #endif
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int run(const std::vector<std::string>& args) {
     using namespace vandralis::cli;
+    Invocation invocation;
+    std::string error;
+    if (!parse_command_line(args, invocation, error)) {
+        report_failure(std::cerr, error);
+        return kExitBadCommand;
+    }
+    switch (invocation.command) {
+        case Invocation::Command::Show: return run_show(invocation, std::cout, std::cerr);
+        case Invocation::Command::Set: return run_set(invocation, std::cout, std::cerr);
+        case Invocation::Command::ShowHelp: std::cout << show_help_text(); break;
+        case Invocation::Command::SetHelp: std::cout << set_help_text(); break;
+        case Invocation::Command::Version: std::cout << version_text(); break;
+        case Invocation::Command::Usage: std::cout << usage_text(); break;
+    }
+    return finish_output(std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // Ended by Ctrl+C or a kill in the middle of a save, the run takes its temporary files with
+    // it and puts an earlier backup it held aside back in its place.
+    vandralis::clean_up_saves_on_signals();
 
 #ifdef _WIN32
     // Output is bytes, the same on every system: in text mode Windows would turn every LF,
@@ -52,17 +80,13 @@ int main(int argc, char* argv[]) {
 #else
     const std::vector<std::string> args(argv + 1, argv + argc);
 #endif
-    Invocation invocation;
-    std::string error;
-    if (!parse_command_line(args, invocation, error)) {
-        report_failure(std::cerr, error);
-        return kExitBadCommand;
+    try {
+        return run(args);
+    } catch (const std::bad_alloc&) {
+        vandralis::cli::report_failure(std::cerr, "not enough memory; nothing was changed.");
+    } catch (const std::exception& e) {
+        vandralis::cli::report_failure(std::cerr, std::string("unexpected failure: ") + e.what() +
+                                                      "; nothing was changed.");
     }
-    switch (invocation.command) {
-        case Invocation::Command::Show: return run_show(invocation, std::cout, std::cerr);
-        case Invocation::Command::Set: return run_set(invocation, std::cout, std::cerr);
-        case Invocation::Command::Help: break;
-    }
-    std::cout << usage_text() << std::flush;
-    return std::cout ? kExitOk : kExitFailure;
+    return vandralis::cli::kExitFailure;
 }

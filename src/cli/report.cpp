@@ -1,21 +1,77 @@
+#include <cerrno>
+#include <cstdio>
 #include <ostream>
 
 #include "cli/commands.h"
+#include "script/cp1252.h"
+#include "script/native_file.h"
 
 namespace vandralis::cli {
 
-void report_failure(std::ostream& err, std::string_view message) {
-    std::string line = "vandralis-save: ";
-    for (const char c : message) {
-        if (c == '\n') {
-            line += "\\n";
-        } else if (c == '\r') {
-            line += "\\r";
-        } else {
-            line += c;
+namespace {
+
+void append_hex_byte(std::string& out, unsigned char byte) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "\\x%02x", byte);
+    out += buffer;
+}
+
+void append_code_point(std::string& out, char32_t cp) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
+    out += buffer;
+}
+
+// Characters that take no room on a terminal, or turn the text around it.
+bool is_invisible(char32_t cp) {
+    return (cp >= 0x80 && cp <= 0x9F) || cp == 0xAD || (cp >= 0x200B && cp <= 0x200F) ||
+           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF;
+}
+
+}  // namespace
+
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t cp = 0;
+        const std::size_t length = decode_utf8(text, pos, cp);
+        if (length == 0) {
+            append_hex_byte(out, static_cast<unsigned char>(text[pos]));
+            ++pos;
+            continue;
         }
+        if (cp == '\r') {
+            out += "\\r";
+        } else if (cp == '\n') {
+            out += "\\n";
+        } else if (cp == '\t') {
+            out += "\\t";
+        } else if (cp < 0x20 || cp == 0x7F) {
+            append_hex_byte(out, static_cast<unsigned char>(cp));
+        } else if (is_invisible(cp)) {
+            append_code_point(out, cp);
+        } else {
+            out.append(text.substr(pos, length));
+        }
+        pos += length;
     }
-    err << line << '\n' << std::flush;
+    return out;
+}
+
+void report_failure(std::ostream& err, std::string_view message) {
+    err << "vandralis-save: " << printable(message) << '\n' << std::flush;
+}
+
+int finish_output(std::ostream& out, std::ostream& err) {
+    errno = 0;
+    out.flush();
+    if (out) return kExitOk;
+    const int error = errno;
+    report_failure(err, "standard output cannot be written: " +
+                            (error ? native::error_text(error) : std::string("write error")) +
+                            ".");
+    return kExitFailure;
 }
 
 }  // namespace vandralis::cli

@@ -1,59 +1,77 @@
+#include <cerrno>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/field_edit.h"
 #include "script/cp1252.h"
 #include "script/file_io.h"
+#include "script/lines.h"
 #include "script/reader.h"
+#include "script/script_lock.h"
+#include "script/walk.h"
 #include "script/writer.h"
 
 namespace vandralis::cli {
 
 namespace {
 
-// The lines of script text as the reader splits them, leading blanks kept: a line ends at
-// CR LF or at a lone CR, a break at the very end begins no further line, and empty text is
-// one line.
-std::vector<std::string_view> split_lines(std::string_view text) {
-    std::vector<std::string_view> result;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') continue;
-        result.push_back(text.substr(start, i - start));
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
+const char* section_name(ScriptSection section) {
+    switch (section) {
+        case ScriptSection::Main: return "Main";
+        case ScriptSection::Char: return "Char";
+        case ScriptSection::Island: return "Island";
+        case ScriptSection::Done: break;
     }
-    if (start < text.size() || result.empty()) result.push_back(text.substr(start));
-    return result;
+    return "";
 }
 
-// Prints each line the write would change, as "N old: <line>" and "N new: <line>", both
-// decoded to UTF-8. The old line is the file's own, with its indentation, so a line that
-// only loses its leading blanks is listed too.
-ScriptResult print_changes(const Invocation& invocation, const SaveValues& values,
-                           SaveLines lines, std::ostream& out) {
-    std::string bytes;
-    if (ScriptResult read = read_file(invocation.file, bytes); !read) return read;
-    if (!is_line_form(bytes)) bytes = to_line_form(bytes);
-    const std::vector<std::string_view> before = split_lines(bytes);
-
-    render_script(values, lines);
-    for (std::size_t k = 0; k < lines.lines.size(); ++k) {
-        // Should the file have changed since it was read, compare with the stored lines.
-        const std::string_view old =
-            before.size() == lines.count ? before[k] : std::string_view(lines.lines[k]);
-        if (old == lines.lines[k]) continue;
-        const std::string number = std::to_string(k + 1);
-        out << number << " old: " << cp1252_to_utf8(old) << '\n'
-            << number << " new: " << cp1252_to_utf8(lines.lines[k]) << '\n';
+// A field can only be set where its line is: set never adds lines, and a value with no line
+// to go into would be reported as set while nothing changed.
+ScriptResult check_lines_exist(const std::vector<FieldEdit>& edits, const SaveLines& lines) {
+    const FieldMask present = fields_with_lines(lines);
+    for (const FieldEdit& edit : edits) {
+        if (present.test(static_cast<std::size_t>(edit.field - kFields))) continue;
+        return ScriptResult::failure(
+            ScriptResult::Code::NoSuchLine, {},
+            "the script has no line for it (one that begins with \"" +
+                std::string(edit.field->command) + "\" in its " + section_name(edit.field->section) +
+                " section), so it cannot be set.",
+            std::string(edit.field->name));
     }
-    out << std::flush;
     return ScriptResult::success();
+}
+
+std::string line_end_name(std::string_view end) {
+    return end == "\r" ? "CR" : end.empty() ? "no line break" : "CR LF";
+}
+
+// Prints every change the write would make to `original`, the file's bytes as they are.
+// `lines` holds the lines as they would be written; the file gets each followed by CR LF.
+void print_changes(std::string_view original, std::string_view text, const SaveLines& lines,
+                   std::ostream& out) {
+    if (!is_line_form(original)) {
+        out << "converted: the file is not in line form (" << count_lines(original)
+            << (count_lines(original) == 1 ? " line" : " lines")
+            << " as the game reads it); every line break (CR LF, CR or LF) becomes CR LF and a "
+               "CR LF is added at the end, which gives "
+            << count_lines(text) << " lines\n";
+    }
+    std::size_t k = 0;
+    for_each_line(text, [&](std::string_view old, std::string_view end) {
+        if (k >= lines.lines.size()) return;
+        const std::string& now = lines.lines[k++];
+        const std::string number = std::to_string(k);
+        if (old != now) {
+            out << number << " old: " << printable(cp1252_to_utf8(old)) << '\n'
+                << number << " new: " << printable(cp1252_to_utf8(now)) << '\n';
+        } else if (end != "\r\n") {
+            out << number << " end: " << line_end_name(end) << " becomes CR LF\n";
+        }
+    });
 }
 
 }  // namespace
@@ -68,47 +86,50 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err) 
     if (ScriptResult parsed = parse_field_edits(invocation.assignments, edits); !parsed) {
         return fail(parsed);
     }
+    const std::filesystem::path backup = backup_path(invocation.file);
+    if (!invocation.dryRun && !invocation.noBackup && same_file(invocation.file, backup)) {
+        return fail(ScriptResult::failure(
+            ScriptResult::Code::WriteFailed, invocation.file,
+            "is its own backup (" + path_text(backup.filename()) +
+                "), so no copy of it could be kept; use --no-backup to write it anyway."));
+    }
 
-    // The backup of a .bak file would be the file itself: the run would leave no copy of it
-    // as it was.
-    if (!invocation.noBackup) {
-        std::error_code ec;
-        const auto bak = backup_path(invocation.file);
-        if (bak == invocation.file || std::filesystem::equivalent(bak, invocation.file, ec)) {
-            return fail(ScriptResult::failure(
-                ScriptResult::Code::WriteFailed, invocation.file,
-                "is its own backup (" + path_text(bak.filename()) +
-                    "), so no copy of it could be kept; use --no-backup to write it anyway."));
-        }
+    // Another run (or the editor) saving the same file is waited for, so that this run reads
+    // what that one wrote. A dry run writes nothing and needs no lock.
+    ScriptLock lock;
+    if (!invocation.dryRun) {
+        if (ScriptResult locked = lock.acquire(invocation.file); !locked) return fail(locked);
     }
 
     // A file not in line form is converted in memory only: the one write below brings it
     // into line form, so the file is touched only once every check has passed, and the
     // backup holds the file exactly as it was before this run.
+    std::string original;
+    FileRecord read;
+    if (ScriptResult r = read_file(invocation.file, original, &read); !r) return fail(r);
+    const std::string text = is_line_form(original) ? original : to_line_form(original);
     SaveValues values;
     SaveLines lines;
-    if (const OpenResult opened =
-            open_save(invocation.file, values, lines, LineFormFix::InMemoryOnly);
-        !opened) {
-        return fail(opened);
-    }
+    read_script(text, values, lines);
+
+    if (ScriptResult r = check_lines_exist(edits, lines); !r) return fail(r);
     for (const FieldEdit& edit : edits) edit.apply(values);
     if (ScriptResult writable = check_writable(values, lines); !writable) {
-        if (writable.file.empty() && writable.field.empty()) writable.file = invocation.file;
+        if (writable.field.empty()) writable.file = invocation.file;
         return fail(writable);
     }
 
     if (invocation.dryRun) {
-        if (ScriptResult printed = print_changes(invocation, values, lines, out); !printed) {
-            return fail(printed);
-        }
-        return out ? kExitOk : kExitFailure;
+        errno = 0;
+        render_script(values, lines);
+        print_changes(original, text, lines, out);
+        return finish_output(out, err);
     }
 
     const ScriptResult saved =
         invocation.noBackup
-            ? Save_save(invocation.file, values, lines)
-            : save_with_backup(invocation.file, backup_path(invocation.file), values, lines);
+            ? Save_save(invocation.file, values, lines, read)
+            : save_with_backup(invocation.file, backup, values, lines, read);
     if (!saved) return fail(saved);
     if (!saved.warning.empty()) report_failure(err, saved.warning);
     return kExitOk;

@@ -16,8 +16,8 @@ int run_show(const Invocation& invocation, std::ostream& out, std::ostream& err)
         report_failure(err, opened.message());
         return kExitFailure;
     }
-    out << values_to_json(values, lines.count) << std::flush;
-    return out ? kExitOk : kExitFailure;
+    out << values_to_json(values, lines.count);
+    return finish_output(out, err);
 }
 
 }  // namespace vandralis::cli

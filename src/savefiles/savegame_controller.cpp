@@ -9,6 +9,7 @@
 #include "savefiles/slot_files.h"
 #include "script/file_io.h"
 #include "script/reader.h"
+#include "script/script_lock.h"
 #include "script/writer.h"
 
 namespace vandralis {
@@ -225,36 +226,60 @@ void SavegameController::cmdsave_Click()
         return;
     }
 
+    const std::filesystem::path script = toFsPath(files.script);
+    // A run of vandralis-save saving the same file is waited for.
+    ScriptLock lock;
+    ScriptResult found = lock.acquire(script);
+    FileRecord onDisk;
+    if (found)
+        found = record_file(script, onDisk);
+    if (found.code == ScriptResult::Code::NotFound) {
+        dialogs_.warn(kAppTitle, QStringLiteral("%1 no longer exists: %2 was deleted or moved "
+                                                "after it was opened.\nNothing was saved.")
+                                     .arg(slotDisplayName(slotnr_), native(files.script)));
+        return;
+    }
+    if (!found) {
+        dialogs_.warn(kAppTitle, QStringLiteral("Could not save %1: %2.\nNothing was saved; the "
+                                                "savegame is unchanged.")
+                                     .arg(native(files.script), reasonOf(found)));
+        return;
+    }
     // The game may have written the savegame since it was read; overwriting it would lose the
     // player's newer progress without a word.
-    FileRecord onDisk;
-    if (readStamp_ && (!record_file(toFsPath(files.script), onDisk) || onDisk != *readStamp_)) {
+    FileRecord expected = readStamp_.value_or(onDisk);
+    if (onDisk != expected) {
         const QString question =
             QStringLiteral("%1 was changed on disk after it was opened, probably by the game. "
                            "Overwrite it with the values shown?")
                 .arg(slotDisplayName(slotnr_));
         if (!dialogs_.confirm(kAppTitle, question, QStringLiteral("Overwrite")))
             return;
+        expected = onDisk;
     }
 
     // With a backup, the earlier backup is kept until the new script is in place, so a
-    // failure leaves both as they were.
+    // failure leaves both as they were. Should the game write the script while this runs, the
+    // save stops and its version stays.
     FileRecord written;
     const ScriptResult saved =
         ui_.createBackupTicked()
-            ? save_with_backup(toFsPath(files.script), toFsPath(files.backup), toWrite, lines_,
-                               &written)
-            : Save_save(toFsPath(files.script), toWrite, lines_, &written);
+            ? save_with_backup(script, toFsPath(files.backup), toWrite, lines_, expected, &written)
+            : Save_save(script, toWrite, lines_, expected, &written);
     if (!saved) {
         const bool backupFailed = saved.file == toFsPath(files.backup);
-        dialogs_.warn(kAppTitle,
-                      backupFailed
-                          ? QStringLiteral("Could not make the backup %1: %2.\nThe savegame was "
-                                           "not written; %3 and its backup are unchanged.")
-                                .arg(native(files.backup), reasonOf(saved), native(files.script))
-                          : QStringLiteral("Could not write %1: %2.\nThe savegame on disk is "
-                                           "unchanged, and so is its backup.")
-                                .arg(native(files.script), reasonOf(saved)));
+        const QString what =
+            backupFailed ? QStringLiteral("Could not make the backup %1: %2.\nThe savegame was not "
+                                          "written")
+                               .arg(native(files.backup), reasonOf(saved))
+                         : QStringLiteral("Could not write %1: %2.\nThe savegame on disk is "
+                                          "unchanged")
+                               .arg(native(files.script), reasonOf(saved));
+        const QString state = !saved.untouched ? QStringLiteral(".")
+                              : backupFailed
+                                  ? QStringLiteral("; %1 and its backup are unchanged.").arg(native(files.script))
+                                  : QStringLiteral(", and so is its backup.");
+        dialogs_.warn(kAppTitle, what + state);
         return;
     }
     if (!saved.warning.empty())

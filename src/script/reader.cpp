@@ -31,18 +31,24 @@ OpenResult open_save(const std::filesystem::path& Save, SaveValues& values, Save
 {
     OpenResult result;
     std::string bytes;
-    if (auto r = read_file(Save, bytes, record); !r) {
+    FileRecord read;
+    if (auto r = read_file(Save, bytes, &read); !r) {
         static_cast<ScriptResult&>(result) = r;
         return result;
     }
+    if (record)
+        *record = read;
     if (!is_line_form(bytes)) {
         result.converted = true;
         bytes = to_line_form(bytes);
         if (fix == LineFormFix::RewriteFile) {
-            if (auto w = write_file_atomic(Save, bytes, record); !w) {
+            // Only over the bytes just read: whatever the game wrote meanwhile stays.
+            if (auto w = write_file_atomic(Save, bytes, &read, record); !w) {
                 result.warning = path_text(Save) +
                                  " could not be rewritten with Windows line breaks: " + w.reason +
                                  " Its values were read all the same.";
+            } else if (!w.warning.empty()) {
+                result.warning = w.warning;
             }
         }
     }

@@ -5,24 +5,33 @@
 
 namespace vandralis {
 
-// What a file operation of the core did. On failure it names the file (or field) and says
-// what went wrong, in words a message box can show as they are.
+// What a file operation of the core did. On failure it names the file (or field) and says what
+// went wrong, in words a message box can show as they are. The reason says only what went
+// wrong; what that means for the user's files is for the caller to say, since only the caller
+// knows what the user asked for.
 struct ScriptResult {
     enum class Code {
         Ok,
-        NotFound,        // the file does not exist
-        ReadFailed,      // could not open or read the file
+        NotFound,        // the file does not exist (or no longer exists)
+        ReadFailed,      // could not open or read the file, or it is no savegame file at all
         WriteFailed,     // could not create, write, flush or replace the file
+        WriteProtected,  // the file is write-protected, or this user may not write it
+        Changed,         // the file changed on disk since it was read
+        Locked,          // another edit of the same file is under way
         EmptyStore,      // nothing was read, so there is nothing to write back
         TooManyLines,    // the script has more lines than can be held and written back
         BadFieldValue,   // a field holds something that cannot go into a savegame line
+        NoSuchLine,      // a field was set whose line the script does not have
     };
 
     Code code = Code::Ok;
     std::filesystem::path file;  // the file concerned (empty when only a field is concerned)
-    std::string field;           // the field concerned, for BadFieldValue
+    std::string field;           // the field concerned, for BadFieldValue and NoSuchLine
     std::string reason;          // what went wrong, e.g. the system's error text
     std::string warning;         // on success: something the user should still hear about
+    // On failure: every file is exactly as it was before the call. False only where a step
+    // that undoes an earlier one failed too; the reason then says what is where.
+    bool untouched = true;
 
     explicit operator bool() const { return code == Code::Ok; }
     bool ok() const { return code == Code::Ok; }

@@ -1,9 +1,17 @@
 #include "script/writer.h"
 
 #include "script/file_io.h"
+#include "script/staged_file.h"
 #include "script/walk.h"
 
 namespace vandralis {
+namespace {
+
+constexpr const char* kLineBreakReason = "holds a line break, which would split its line in two.";
+constexpr const char* kQuoteReason =
+    "holds a double quote, which would end its quoted text early for the game.";
+
+}  // namespace
 
 ScriptResult check_writable(const SaveValues& values, const SaveLines& lines)
 {
@@ -16,13 +24,25 @@ ScriptResult check_writable(const SaveValues& values, const SaveLines& lines)
             Code::TooManyLines, {},
             "the savegame has " + std::to_string(lines.count) + " lines; at most " +
                 std::to_string(SaveLines::kCapacity) + " can be written back, so it is left as it is.");
-    for (const FieldDef& f : kFields) {
-        if (f.text && (values.*f.text).find_first_of("\r\n") != std::string::npos)
-            return ScriptResult::failure(Code::BadFieldValue, {},
-                                         "holds a line break, which would split its line in two.",
-                                         std::string(f.name));
+    // Only values that go into a line matter: a field whose line the script lacks is never
+    // written.
+    const FieldMask present = fields_with_lines(lines);
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        const FieldDef& f = kFields[i];
+        if (present.test(i) && f.text && (values.*f.text).find_first_of("\r\n") != std::string::npos)
+            return ScriptResult::failure(Code::BadFieldValue, {}, kLineBreakReason, std::string(f.name));
     }
     return ScriptResult::success();
+}
+
+ScriptResult check_new_value(const FieldDef& field, std::string_view bytes)
+{
+    const auto at = bytes.find_first_of(field.refused);
+    if (at == std::string_view::npos)
+        return ScriptResult::success();
+    return ScriptResult::failure(ScriptResult::Code::BadFieldValue, {},
+                                 bytes[at] == '"' ? kQuoteReason : kLineBreakReason,
+                                 std::string(field.name));
 }
 
 std::string render_script(const SaveValues& values, SaveLines& lines)
@@ -44,76 +64,108 @@ std::string render_script(const SaveValues& values, SaveLines& lines)
     return out;
 }
 
-ScriptResult Save_save(const std::filesystem::path& Save, const SaveValues& values, SaveLines& lines,
-                       FileRecord* written)
+ScriptResult Save_save(const std::filesystem::path& Save, const SaveValues& values,
+                       SaveLines& lines, const FileRecord& expected, FileRecord* written)
 {
     if (auto check = check_writable(values, lines); !check) {
         check.file = Save;
         return check;
     }
-    return write_file_atomic(Save, render_script(values, lines), written);
+    return write_file_atomic(Save, render_script(values, lines), &expected, written);
 }
 
 ScriptResult save_with_backup(const std::filesystem::path& Save,
                               const std::filesystem::path& backup, const SaveValues& values,
-                              SaveLines& lines, FileRecord* written)
+                              SaveLines& lines, const FileRecord& expected, FileRecord* written)
 {
     namespace fs = std::filesystem;
-    using Code = ScriptResult::Code;
     if (auto check = check_writable(values, lines); !check) {
         check.file = Save;
         return check;
     }
-    // 1. The new script, complete on disk but not yet in place.
+    // The backup of a .bak file would be the file itself: no copy of it as it was would stay.
+    if (same_file(backup, Save))
+        return ScriptResult::failure(ScriptResult::Code::WriteFailed, Save,
+                                     "is its own backup (" + path_text(backup.filename()) +
+                                         "), so no copy of it could be kept.");
+
+    // 1. The backup's content: the script as it is on disk now, which has to be what was read.
+    std::string current;
+    FileRecord onDisk;
+    if (auto r = read_file(Save, current, &onDisk); !r)
+        return r.code == ScriptResult::Code::NotFound ? gone_since_read(Save) : r;
+    if (onDisk != expected)
+        return changed_since_read(Save);
+
+    // 2. The new script and the new backup, each complete on disk but not yet in place. The
+    //    backup takes the script's owner and permissions: it holds the same game.
     StagedFile script;
     if (auto r = script.stage(Save, render_script(values, lines)); !r)
         return r;
-
-    // 2. The backup: the script as it is on disk now, also complete before anything moves.
-    std::string current;
-    if (auto r = read_file(Save, current); !r) {
-        r.reason = "cannot be copied to its backup: " + r.reason;
-        return r;
-    }
     StagedFile copy;
-    if (auto r = copy.stage(backup, current); !r)
+    if (auto r = copy.stage(backup, current, script.target()); !r)
         return r;
 
-    // 3. Keep the earlier backup aside until the new script is in place.
-    std::error_code ec;
+    // 3. Keep the earlier backup aside until the new script is in place. Should the run end
+    //    meanwhile, the earlier backup goes back in its place.
     const fs::path old_backup = copy.target();
     fs::path kept;
-    if (fs::exists(fs::symlink_status(old_backup, ec))) {
-        if (fs::is_directory(old_backup, ec))
-            return ScriptResult::failure(Code::WriteFailed, backup,
-                                         "is a folder, so no backup can be made there; the "
-                                         "savegame was not written.");
+    PendingFile keptBackup;
+    if (copy.replacesAFile()) {
         kept = temporary_name(old_backup);
+        keptBackup.watch(kept, old_backup);
         if (auto r = replace_by_rename(old_backup, kept); !r) {
             r.file = backup;
             return r;
         }
     }
-    auto restore_old_backup = [&](ScriptResult failure) {
+
+    // 4. The new backup, then, if the script on disk is still what was read, the new script.
+    //    A failure puts the earlier backup back, or takes away the new one where there was none.
+    bool backupPlaced = false;
+    PendingFile newBackup;
+    auto undo = [&](ScriptResult failure) {
+        std::error_code ec;
         if (!kept.empty()) {
-            if (auto r = replace_by_rename(kept, old_backup); !r)
-                failure.reason += " The earlier backup could not be put back and is kept as " +
-                                  path_text(kept.filename()) + ".";
+            if (!replace_by_rename(kept, old_backup)) {
+                failure.untouched = false;
+                failure.reason += " The earlier backup could not be put back in its place and is "
+                                  "kept as " + path_text(kept) + ".";
+            }
+        } else if (backupPlaced && !fs::remove(old_backup, ec)) {
+            failure.untouched = false;
+            failure.reason += " The new backup " + path_text(old_backup) +
+                              " could not be removed again.";
         }
         return failure;
     };
-
-    // 4. The new backup, then the new script.
     if (auto r = copy.commit(); !r)
-        return restore_old_backup(r);
+        return undo(r);
+    backupPlaced = true;
+    if (kept.empty())
+        newBackup.watch(old_backup);
+    if (auto r = check_unchanged(Save, expected); !r)
+        return undo(r);
     if (auto r = script.commit(written); !r)
-        return restore_old_backup(r);
+        return undo(r);
+    newBackup.forget();
+    keptBackup.watch(kept);  // from now on the earlier backup is only removed
 
-    // 5. Both are in place; the earlier backup can go.
+    // 5. Both are in place; the earlier backup can go, and the folders are flushed.
+    std::string warnings;
+    auto warn = [&](const std::string& warning) {
+        if (!warning.empty())
+            warnings += (warnings.empty() ? "" : " ") + warning;
+    };
+    if (std::error_code ec; !kept.empty() && !fs::remove(kept, ec))
+        warn("The earlier backup could not be removed and is still there as " + path_text(kept) +
+             ".");
+    keptBackup.forget();
+    warn(sync_folder_of(script.target()));
+    if (old_backup.parent_path() != script.target().parent_path())
+        warn(sync_folder_of(old_backup));
     ScriptResult done;
-    if (!kept.empty() && !fs::remove(kept, ec))
-        done.warning = "The earlier backup could not be removed and is still there as " +
-                       path_text(kept.filename()) + ".";
+    done.warning = warnings;
     return done;
 }
 

@@ -203,7 +203,7 @@ TEST_F(CliTest, SetThenShowGivesBackEachFieldsValue)
     } cases[] = {
         {"timeOfDay", "1234.500000", "1234.500000"s},
         {"timeOfDay", "", ""s},
-        {"objective", "North, then \"east\" \u2013 \u20AC5 \u00E4\u00DF", "North, then \"east\" \u2013 \u20AC5 \u00E4\u00DF"s},
+        {"objective", "North, then 'east' \u2013 \u20AC5 \u00E4\u00DF", "North, then 'east' \u2013 \u20AC5 \u00E4\u00DF"s},
         {"charEnergy", "7", "7"s},
         {"charMaxEnergy", "300", "300"s},
         {"charPosX", "-1", "-1"s},
@@ -239,25 +239,26 @@ TEST_F(CliTest, DryRunPrintsEachChangedLineAndChangesNothing)
     const ProgramRun dry = run(set_args({"--dry-run"}, file, {"charEnergy=80", "objective=Go \u20AC"}));
     ASSERT_EQ(dry.exitCode, 0) << dry.err;
     EXPECT_EQ(dry.err, "");
-    // Rewritten lines, and lines that only lose their indentation, are listed.
+    // Rewritten lines, and lines that only lose their indentation, are listed; a tab shows as
+    // \t, so the indentation that goes is plain to see.
     EXPECT_EQ(dry.out,
               "4 old:   .addcookie \"__objective\" \"Find the crystal near G\u00F6ran\u2019s hut \u2013 quickly\"\n"
               "4 new: .addcookie \"__objective\" \"Go \u20AC\"\n"
-              "9 old: \t.setposition 120.500000 -4.000000 330.000000\n"
+              "9 old: \\t.setposition 120.500000 -4.000000 330.000000\n"
               "9 new: .setposition 120.000000 -4.000000 330.000000\n"
-              "10 old: \t.setdirection 0.000000 -123.456789 0.000000\n"
+              "10 old: \\t.setdirection 0.000000 -123.456789 0.000000\n"
               "10 new: .setdirection 0.000000 -123.456789 0.000000\n"
-              "11 old: \t.setmaxenergy 250.000000\n"
+              "11 old: \\t.setmaxenergy 250.000000\n"
               "11 new: .setmaxenergy 250.000000\n"
-              "12 old: \t.setenergy 75.500000\n"
+              "12 old: \\t.setenergy 75.500000\n"
               "12 new: .setenergy 80.000000\n"
-              "13 old: \t.setmaxartefacts 12\n"
+              "13 old: \\t.setmaxartefacts 12\n"
               "13 new: .setmaxartefacts 12\n"
-              "14 old: \t.setcanfly true\n"
+              "14 old: \\t.setcanfly true\n"
               "14 new: .setcanfly true\n"
-              "15 old: \t.setattachslottarget 0 \"backpack_j\"\n"
+              "15 old: \\t.setattachslottarget 0 \"backpack_j\"\n"
               "15 new: .setattachslottarget 0 \"backpack_j\"\n"
-              "16 old: \t.setname \"R\u00FCdiger \u00BBthe bold\u00AB \u20AC\"\n"
+              "16 old: \\t.setname \"R\u00FCdiger \u00BBthe bold\u00AB \u20AC\"\n"
               "16 new: .setname \"R\u00FCdiger \u00BBthe bold\u00AB \u20AC\"\n"
               "18 old:   .setposition 5000.000000 20.000000 -3000.000000\n"
               "18 new: .setposition 5000.000000 20.000000 -3000.000000\n"

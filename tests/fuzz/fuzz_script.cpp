@@ -276,15 +276,16 @@ void check_through_file(const SaveValues& values, const SaveLines& read, bool wr
 {
     const auto file = temp_script_path();
     const std::string sentinel = "left as it was\r\n";
-    EXPECT(write_file_atomic(file, sentinel).ok());
+    FileRecord record;
+    EXPECT(write_file_atomic(file, sentinel, nullptr, &record).ok());
     SaveLines lines = read;
-    const auto saved = Save_save(file, values, lines);
+    const auto saved = Save_save(file, values, lines, record, &record);
     std::string on_disk;
     EXPECT(read_file(file, on_disk).ok());
     if (writable) {
         EXPECT(saved.ok());
         EXPECT(on_disk == rendered);
-        EXPECT(Save_save(file, values, lines).ok());
+        EXPECT(Save_save(file, values, lines, record).ok());
         std::string again;
         EXPECT(read_file(file, again).ok());
         EXPECT(again == on_disk);

@@ -19,30 +19,6 @@ TEST(BackupPath, ReplacesTheExtension)
               std::filesystem::path("/g, old/Run/save/Quicksave.bak"));
 }
 
-TEST(CopyFileAtomic, CopiesEveryByteOverAnEarlierBackup)
-{
-    TempDir dir;
-    std::string all;
-    for (int i = 0; i < 256; ++i)
-        all += static_cast<char>(i);
-    write_bytes(dir / "Slot1.n", all + "\r\n\r\x1a" + all);
-    write_bytes(dir / "Slot1.bak", "an older, longer backup ...................................");
-    ASSERT_TRUE(copy_file_atomic(dir / "Slot1.n", dir / "Slot1.bak"));
-    EXPECT_EQ(read_bytes(dir / "Slot1.bak"), read_bytes(dir / "Slot1.n"));
-    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"Slot1.bak", "Slot1.n"}));
-}
-
-TEST(CopyFileAtomic, AMissingSourceLeavesTheBackupAsItWas)
-{
-    TempDir dir;
-    write_bytes(dir / "Slot1.bak", "old backup");
-    const auto r = copy_file_atomic(dir / "Slot1.n", dir / "Slot1.bak");
-    EXPECT_EQ(r.code, ScriptResult::Code::NotFound);
-    EXPECT_NE(r.message().find("Slot1.n"), std::string::npos);
-    EXPECT_EQ(read_bytes(dir / "Slot1.bak"), "old backup");
-    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot1.bak"});
-}
-
 TEST(WriteFileAtomic, NamesTheFileWhenItsFolderIsMissing)
 {
     TempDir dir;

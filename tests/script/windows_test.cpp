@@ -78,12 +78,14 @@ TEST_P(WindowsBytes, ReadAndSaveKeepEveryByte)
 
     SaveValues v;
     SaveLines lines;
-    ASSERT_TRUE(open_save(script, v, lines));
-    ASSERT_TRUE(Save_save(script, v, lines));
+    FileRecord read;
+    const auto opened = open_save(script, v, lines, LineFormFix::RewriteFile, &read);
+    ASSERT_TRUE(opened);
+    const std::string before = win32_read(script);  // after a line-form rewrite, if any
+    EXPECT_EQ(before, opened.converted ? c.expected : c.file);
+    ASSERT_TRUE(save_with_backup(script, backup_path(script), v, lines, read));
     EXPECT_EQ(win32_read(script), c.expected);
-
-    ASSERT_TRUE(copy_file_atomic(script, backup_path(script)));
-    EXPECT_EQ(win32_read(backup_path(script)), c.expected);
+    EXPECT_EQ(win32_read(backup_path(script)), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,13 +128,13 @@ TEST(WindowsPaths, BackslashPathsReadSaveAndBackUp)
     win32_write(script, win32_read(data_file("realistic.n")));
 
     EXPECT_EQ(backup_path(script).wstring(), game + L"\\Run\\save\\Slot3.bak");
-    ASSERT_TRUE(copy_file_atomic(script, backup_path(script)));
     SaveValues v;
     SaveLines lines;
-    ASSERT_TRUE(open_save(script, v, lines));
+    FileRecord read;
+    ASSERT_TRUE(open_save(script, v, lines, LineFormFix::RewriteFile, &read));
     EXPECT_EQ(v.charEnergy, "75");
     v.charEnergy = "80";
-    ASSERT_TRUE(Save_save(script, v, lines));
+    ASSERT_TRUE(save_with_backup(script, backup_path(script), v, lines, read));
     EXPECT_NE(win32_read(script).find(".setenergy 80.000000\r\n"), std::string::npos);
     EXPECT_EQ(win32_read(backup_path(script)), win32_read(data_file("realistic.n")));
     EXPECT_EQ(entries(fs::path(game + L"\\Run\\save")),
@@ -147,12 +149,15 @@ TEST(WindowsPaths, MixedSeparatorsNameTheSameFile)
     win32_write(dir / "Run" / "save" / "Slot4.n", crlf({".settimeofday 5.000000", "b", "c"}));
     SaveValues v;
     SaveLines lines;
-    ASSERT_TRUE(open_save(mixed, v, lines));
+    FileRecord read;
+    ASSERT_TRUE(open_save(mixed, v, lines, LineFormFix::RewriteFile, &read));
     EXPECT_EQ(v.timeOfDay, "5.000000");
     v.timeOfDay = "6.000000";
-    ASSERT_TRUE(Save_save(mixed, v, lines));
+    ASSERT_TRUE(save_with_backup(mixed, backup_path(mixed), v, lines, read));
     EXPECT_EQ(win32_read(dir / "Run" / "save" / "Slot4.n"),
               crlf({".settimeofday 6.000000", "b", "c"}));
+    EXPECT_EQ(win32_read(dir / "Run" / "save" / "Slot4.bak"),
+              crlf({".settimeofday 5.000000", "b", "c"}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -165,17 +170,19 @@ TEST(WindowsReplace, SaveReplacesALongerExistingScriptWhole)
     win32_write(script, crlf({".settimeofday 1.000000", std::string(5000, 'x'), "c"}));
     SaveValues v;
     SaveLines lines;
-    ASSERT_TRUE(open_save(script, v, lines));
+    FileRecord read;
+    ASSERT_TRUE(open_save(script, v, lines, LineFormFix::RewriteFile, &read));
     lines.lines[1] = "short";
-    ASSERT_TRUE(Save_save(script, v, lines));
+    ASSERT_TRUE(Save_save(script, v, lines, read, &read));
     EXPECT_EQ(win32_read(script), crlf({".settimeofday 1.000000", "short", "c"}));
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot5.n"});
 
     // A second save over the file the first one put there, and a backup over an older backup.
     win32_write(dir / "Slot5.bak", std::string(9000, 'o'));
-    ASSERT_TRUE(copy_file_atomic(script, backup_path(script)));
-    ASSERT_TRUE(Save_save(script, v, lines));
-    EXPECT_EQ(win32_read(dir / "Slot5.bak"), win32_read(script));
+    v.timeOfDay = "2.000000";
+    ASSERT_TRUE(save_with_backup(script, backup_path(script), v, lines, read));
+    EXPECT_EQ(win32_read(dir / "Slot5.bak"), crlf({".settimeofday 1.000000", "short", "c"}));
+    EXPECT_EQ(win32_read(script), crlf({".settimeofday 2.000000", "short", "c"}));
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"Slot5.bak", "Slot5.n"}));
 }
 
@@ -187,21 +194,22 @@ TEST(WindowsReplace, AScriptTheGameHoldsOpenIsLeftAsItWas)
     win32_write(script, original);
     SaveValues v;
     SaveLines lines;
-    ASSERT_TRUE(open_save(script, v, lines));
+    FileRecord read;
+    ASSERT_TRUE(open_save(script, v, lines, LineFormFix::RewriteFile, &read));
     v.timeOfDay = "2.000000";
 
     // Opened the way a program that does not expect its file to vanish opens it.
     HANDLE held = CreateFileW(script.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const auto r = Save_save(script, v, lines);
+    const auto r = Save_save(script, v, lines, read);
     CloseHandle(held);
 
     EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
     EXPECT_NE(r.message().find("Slot6.n"), std::string::npos) << r.message();
     EXPECT_EQ(win32_read(script), original);
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot6.n"});
-    ASSERT_TRUE(Save_save(script, v, lines)) << "once the file is free, Save works";
+    ASSERT_TRUE(Save_save(script, v, lines, read)) << "once the file is free, Save works";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -219,20 +227,20 @@ TEST(WindowsNames, FoldersOutsideTheAnsiCodePageWork)
     EXPECT_FALSE(isformated(script));
     SaveValues v;
     SaveLines lines;
-    const auto opened = open_save(script, v, lines);
+    FileRecord read;
+    const auto opened = open_save(script, v, lines, LineFormFix::RewriteFile, &read);
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened.converted);
     EXPECT_TRUE(opened.warning.empty()) << opened.warning;
     EXPECT_EQ(win32_read(script), "a\r\nb\r\n") << "rewritten in place, with CR LF";
-    ASSERT_TRUE(copy_file_atomic(script, backup_path(script)));
     lines.lines[0] = "changed";
-    ASSERT_TRUE(Save_save(script, v, lines));
+    ASSERT_TRUE(save_with_backup(script, backup_path(script), v, lines, read));
     EXPECT_EQ(win32_read(script), "changed\r\nb\r\n");
     EXPECT_EQ(win32_read(backup_path(script)), "a\r\nb\r\n");
     EXPECT_EQ(entries(folder), (std::vector<std::string>{"Slot8.bak", "Slot8.n"}));
 
     // A failure names the folder in UTF-8, whatever the code page.
-    const auto missing = Save_save(folder / "Gone" / "Slot9.n", v, lines);
+    const auto missing = Save_save(folder / "Gone" / "Slot9.n", v, lines, read);
     EXPECT_EQ(missing.code, ScriptResult::Code::WriteFailed);
     EXPECT_NE(missing.message().find("\xe3\x82\xbb\xe3\x83\xbc\xe3\x83\x96"), std::string::npos)
         << missing.message();

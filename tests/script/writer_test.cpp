@@ -41,12 +41,13 @@ struct OpenedScript {
     std::string original;
     SaveValues values;
     SaveLines lines;
+    FileRecord read;  // the script as it was read
 
     OpenedScript(std::string_view fixture, std::string_view name)
         : script(dir / name), original(read_bytes(data_file(fixture)))
     {
         write_bytes(script, original);
-        EXPECT_TRUE(open_save(script, values, lines));
+        EXPECT_TRUE(open_save(script, values, lines, LineFormFix::RewriteFile, &read));
     }
 };
 
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SaveSave, WritesARealisticScriptBackWithOnlyTheRecognisedLinesRebuilt)
 {
     OpenedScript s("realistic.n", "Slot1.n");
-    const auto r = Save_save(s.script, s.values, s.lines);
+    const auto r = Save_save(s.script, s.values, s.lines, s.read, &s.read);
     ASSERT_TRUE(r) << r.message();
     EXPECT_EQ(read_bytes(s.script),
               crlf({"; Vandralis savegame",
@@ -189,7 +190,7 @@ TEST(SaveSave, EditedValuesReachTheFileAndReadBack)
     s.values.islandPosX = "-3";
     s.values.charCanFly = false;
     s.values.charBackpack = 0;
-    ASSERT_TRUE(Save_save(s.script, s.values, s.lines));
+    ASSERT_TRUE(Save_save(s.script, s.values, s.lines, s.read, &s.read));
 
     SaveValues again;
     SaveLines lines_again;
@@ -201,19 +202,19 @@ TEST(SaveSave, EditedValuesReachTheFileAndReadBack)
 TEST(SaveSave, WritingBackTwiceWithoutEditsGivesTheSameBytes)
 {
     OpenedScript s("realistic.n", "Slot1.n");
-    ASSERT_TRUE(Save_save(s.script, s.values, s.lines));
+    ASSERT_TRUE(Save_save(s.script, s.values, s.lines, s.read, &s.read));
     const auto once = read_bytes(s.script);
-    ASSERT_TRUE(Save_save(s.script, s.values, s.lines));
+    ASSERT_TRUE(Save_save(s.script, s.values, s.lines, s.read, &s.read));
     EXPECT_EQ(read_bytes(s.script), once);
-    ASSERT_TRUE(open_save(s.script, s.values, s.lines));
-    ASSERT_TRUE(Save_save(s.script, s.values, s.lines));
+    ASSERT_TRUE(open_save(s.script, s.values, s.lines, LineFormFix::RewriteFile, &s.read));
+    ASSERT_TRUE(Save_save(s.script, s.values, s.lines, s.read, &s.read));
     EXPECT_EQ(read_bytes(s.script), once);
 }
 
 TEST(SaveSave, LinesNoRuleRewritesGoOutByteForByte)
 {
     OpenedScript s("high-bytes.n", "Slot1.n");
-    ASSERT_TRUE(Save_save(s.script, s.values, s.lines));
+    ASSERT_TRUE(Save_save(s.script, s.values, s.lines, s.read, &s.read));
     EXPECT_EQ(read_bytes(s.script), s.original);
 }
 
@@ -225,7 +226,9 @@ TEST(SaveSave, ABackupLoadedIntoTheStoreIsWrittenIntoTheScript)
     SaveValues v;
     SaveLines lines;
     ASSERT_TRUE(open_save(dir / "Slot1.bak", v, lines));
-    ASSERT_TRUE(Save_save(dir / "Slot1.n", v, lines));
+    FileRecord script;
+    ASSERT_TRUE(record_file(dir / "Slot1.n", script));
+    ASSERT_TRUE(Save_save(dir / "Slot1.n", v, lines, script));
     EXPECT_EQ(read_bytes(dir / "Slot1.n"), crlf({".settimeofday 100.000000", "backup only", "x"}));
 }
 
@@ -248,7 +251,7 @@ TEST_P(WriterRefuses, AndLeavesTheFileUntouched)
     OpenedScript s("realistic.n", "Slot6.n");
     c.spoil(s.values, s.lines);
 
-    const auto r = Save_save(s.script, s.values, s.lines);
+    const auto r = Save_save(s.script, s.values, s.lines, s.read, &s.read);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.code, c.code);
     EXPECT_NE(r.message().find(c.mentions), std::string::npos) << r.message();
@@ -274,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SaveSave, RefusesAReadScriptOfMoreThan10000Lines)
 {
     OpenedScript s("over-10000.n", "Slot7.n");
-    EXPECT_EQ(Save_save(s.script, s.values, s.lines).code, ScriptResult::Code::TooManyLines);
+    EXPECT_EQ(Save_save(s.script, s.values, s.lines, s.read, &s.read).code, ScriptResult::Code::TooManyLines);
     EXPECT_EQ(read_bytes(s.script), s.original);
 }
 
@@ -309,7 +312,7 @@ TEST(SaveSave, AWriteThatFailsPartwayLeavesTheScriptIntactAndNoTemporaryFile)
     ScriptResult r;
     {
         FileSizeLimit limit(1024);
-        r = Save_save(s.script, s.values, s.lines);
+        r = Save_save(s.script, s.values, s.lines, s.read, &s.read);
     }
     EXPECT_FALSE(r);
     EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
@@ -325,7 +328,7 @@ TEST(SaveSave, AFailedReplaceLeavesNoTemporaryFile)
     auto lines = store({"a", "b", "c"});
     std::filesystem::create_directory(dir / "Slot9.n");
     write_bytes(dir / "Slot9.n" / "inside", "x");  // a non-empty folder cannot be replaced
-    const auto r = Save_save(dir / "Slot9.n", v, lines);
+    const auto r = Save_save(dir / "Slot9.n", v, lines, FileRecord{});
     EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot9.n"});
     EXPECT_EQ(entries(dir / "Slot9.n"), std::vector<std::string>{"inside"});
@@ -339,9 +342,10 @@ TEST(SaveSave, TheReplacedScriptKeepsItsPermissions)
     ASSERT_EQ(::chmod(script.c_str(), 0640), 0);
     SaveValues v;
     SaveLines lines;
-    ASSERT_TRUE(open_save(script, v, lines));
+    FileRecord read;
+    ASSERT_TRUE(open_save(script, v, lines, LineFormFix::RewriteFile, &read));
     v.charEnergy = "1";
-    ASSERT_TRUE(Save_save(script, v, lines));
+    ASSERT_TRUE(Save_save(script, v, lines, read));
     struct stat st {};
     ASSERT_EQ(::stat(script.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -396,7 +400,7 @@ TEST(SaveWithBackup, CopiesTheScriptAsItWasThenWritesIt)
     write_bytes(f.backup, "an earlier backup");
     f.values.charEnergy = "99";
     FileRecord written;
-    const auto r = save_with_backup(f.script, f.backup, f.values, f.lines, &written);
+    const auto r = save_with_backup(f.script, f.backup, f.values, f.lines, f.read, &written);
     ASSERT_TRUE(r) << r.message();
     EXPECT_TRUE(r.warning.empty());
     EXPECT_EQ(read_bytes(f.backup), f.original);
@@ -413,7 +417,7 @@ TEST(SaveWithBackup, AFolderInPlaceOfTheBackupStopsTheSave)
     std::filesystem::create_directory(f.backup);
     write_bytes(f.backup / "inside", "x");
     f.values.charEnergy = "99";
-    const auto r = save_with_backup(f.script, f.backup, f.values, f.lines);
+    const auto r = save_with_backup(f.script, f.backup, f.values, f.lines, f.read);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.file, f.backup);
     EXPECT_EQ(read_bytes(f.script), f.original);
@@ -426,7 +430,7 @@ TEST(SaveWithBackup, RefusesLikeSaveSaveWithoutTouchingEitherFile)
     BackupFixture f;
     write_bytes(f.backup, "an earlier backup");
     f.values.objective = "two\nlines";
-    EXPECT_EQ(save_with_backup(f.script, f.backup, f.values, f.lines).code,
+    EXPECT_EQ(save_with_backup(f.script, f.backup, f.values, f.lines, f.read).code,
               ScriptResult::Code::BadFieldValue);
     EXPECT_EQ(read_bytes(f.script), f.original);
     EXPECT_EQ(read_bytes(f.backup), "an earlier backup");
@@ -437,7 +441,7 @@ TEST(SaveWithBackup, AScriptThatVanishedIsNotRecreated)
     BackupFixture f;
     write_bytes(f.backup, "an earlier backup");
     std::filesystem::remove(f.script);
-    const auto r = save_with_backup(f.script, f.backup, f.values, f.lines);
+    const auto r = save_with_backup(f.script, f.backup, f.values, f.lines, f.read);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.file, f.script);
     EXPECT_FALSE(std::filesystem::exists(f.script));
@@ -454,7 +458,7 @@ TEST(SaveWithBackup, AWriteThatFailsKeepsTheEarlierBackup)
     ScriptResult r;
     {
         FileSizeLimit limit(f.original.size() + 100);  // a copy of the script would fit
-        r = save_with_backup(f.script, f.backup, f.values, f.lines);
+        r = save_with_backup(f.script, f.backup, f.values, f.lines, f.read);
     }
     EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
     EXPECT_EQ(r.file, f.script);
@@ -471,9 +475,10 @@ TEST(SaveSave, ASymbolicLinkKeepsPointingAtTheSavedScript)
     std::filesystem::create_symlink(dir / "real" / "Slot1.n", dir / "Slot1.n");
     SaveValues v;
     SaveLines lines;
-    ASSERT_TRUE(open_save(dir / "Slot1.n", v, lines));
+    FileRecord read;
+    ASSERT_TRUE(open_save(dir / "Slot1.n", v, lines, LineFormFix::RewriteFile, &read));
     v.charEnergy = "7";
-    ASSERT_TRUE(Save_save(dir / "Slot1.n", v, lines));
+    ASSERT_TRUE(Save_save(dir / "Slot1.n", v, lines, read));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "Slot1.n"));
     EXPECT_NE(read_bytes(dir / "real" / "Slot1.n").find(".setenergy 7.000000\r\n"),
               std::string::npos);
