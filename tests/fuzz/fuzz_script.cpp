@@ -252,11 +252,51 @@ std::string SaveValues::* const kTextMembers[] = {
     &SaveValues::islandPosX,
 };
 
-bool has_line_break(const SaveValues& v)
+// The text members a line carries, by the rules: which values the writer puts into it.
+std::vector<std::string SaveValues::*> model_members(const std::string& line, ScriptSection section)
 {
-    for (const auto member : kTextMembers)
-        if ((v.*member).find_first_of("\r\n") != std::string::npos)
-            return true;
+    switch (section) {
+    case ScriptSection::Main:
+        if (starts(line, ".settimeofday "))
+            return {&SaveValues::timeOfDay};
+        if (starts(line, ".addcookie \"__objective"))
+            return {&SaveValues::objective};
+        break;
+    case ScriptSection::Char:
+        if (starts(line, ".setposition "))
+            return {&SaveValues::charPosX, &SaveValues::charPosY, &SaveValues::charPosZ};
+        if (starts(line, ".setdirection "))
+            return {&SaveValues::charDirection};
+        if (starts(line, ".setmaxenergy "))
+            return {&SaveValues::charMaxEnergy};
+        if (starts(line, ".setenergy "))
+            return {&SaveValues::charEnergy};
+        if (starts(line, ".setmaxartefacts "))
+            return {&SaveValues::charMaxArtefacts};
+        break;
+    case ScriptSection::Island:
+        if (starts(line, ".setposition "))
+            return {&SaveValues::islandPosX, &SaveValues::islandPosY, &SaveValues::islandPosZ};
+        if (starts(line, ".setdirection "))
+            return {&SaveValues::islandDirection};
+        break;
+    case ScriptSection::Done:
+        break;
+    }
+    return {};
+}
+
+// A value with a line break can only be written where no line of the script takes it.
+bool has_line_break_in_a_line(const SaveValues& v, const std::vector<std::string>& lines)
+{
+    ScriptSection section = ScriptSection::Main;
+    for (const auto& line : lines) {
+        for (const auto member : model_members(line, section))
+            if ((v.*member).find_first_of("\r\n") != std::string::npos)
+                return true;
+        bool matched = false;
+        model_rewrite(line, section, v, matched);  // moves the section on
+    }
     return false;
 }
 
@@ -343,7 +383,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_instrt(script, start, find);
 
     // Without edits, what is written reads back as the same lines and the same values.
-    if (lines.count <= SaveLines::kCapacity && !has_line_break(values)) {
+    if (lines.count <= SaveLines::kCapacity && !has_line_break_in_a_line(values, lines.lines)) {
         EXPECT(check_writable(values, lines).ok());
         SaveLines store = lines;
         const auto written = render_script(values, store);
@@ -365,7 +405,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (backpack != 0x7F)
         values.charBackpack = backpack;
 
-    const bool writable = lines.count <= SaveLines::kCapacity && !has_line_break(values);
+    const bool writable =
+        lines.count <= SaveLines::kCapacity && !has_line_break_in_a_line(values, lines.lines);
     const auto check = check_writable(values, lines);
     EXPECT(check.ok() == writable);
     if (!check.ok()) {
