@@ -1,5 +1,5 @@
 # Shared by test.sh and run.sh: the packages the build needs.
 BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation)
-# A real X server and input events for the end-to-end test.
-E2E_PACKAGES=(xvfb xauth xdotool x11-utils)
+# A real X server and input events for the end-to-end test; strace to see the calls a save makes.
+E2E_PACKAGES=(xvfb xauth xdotool x11-utils strace)

@@ -221,19 +221,25 @@ ScriptResult StagedFile::stage(const fs::path& file, std::string_view bytes, con
         model = native::Status{};
     const bool copyAttributes = model.kind == native::Kind::Regular;
 
+    // Watched before it exists: a signal right after the creation must find it.
     int fd = -1;
+    int err = 0;
     fs::path temp;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temp = temporary_name(target_);
+        pending_.watch(temp);
         fd = native::create_new(temp, copyAttributes);
-        if (fd < 0 && errno != EEXIST)
-            break;
+        if (fd < 0) {
+            err = native::last_error();
+            pending_.forget();
+            if (err != EEXIST)
+                break;
+        }
     }
     if (fd < 0)
         return write_failure(file, "cannot create a temporary file beside it: " +
-                                       native::error_text(native::last_error()));
+                                       native::error_text(err));
     temp_ = temp;
-    pending_.watch(temp_);
 
     auto fail = [&](const std::string& what) {
         if (fd >= 0)
@@ -244,7 +250,6 @@ ScriptResult StagedFile::stage(const fs::path& file, std::string_view bytes, con
         return write_failure(file, what);
     };
 
-    int err = 0;
     if (!write_all(fd, bytes, err))
         return fail("cannot write the new content: " + native::error_text(err));
     std::string error;

@@ -64,6 +64,12 @@ std::set<std::string> CliTest::folder_entries() const {
     return names;
 }
 
+fs::path CliTest::io_folder(const std::string& name) const {
+    const fs::path folder = io_ / name;
+    fs::create_directories(folder);
+    return folder;
+}
+
 std::string crlf_lines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
@@ -86,6 +92,17 @@ void expect_one_line_failure(const ProgramRun& run, const std::string& mentions)
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "more than one line: " << run.err;
     EXPECT_NE(run.err.find(mentions), std::string::npos)
         << "the message does not name " << mentions << ": " << run.err;
+}
+
+}  // namespace vandralis::test
+
+namespace vandralis::test {
+
+void expect_failure(const ProgramRun& run, int exitCode, const std::string& line) {
+    EXPECT_FALSE(run.timedOut) << "the program did not end";
+    EXPECT_EQ(run.exitCode, exitCode) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "vandralis-save: " + line + "\n");
 }
 
 }  // namespace vandralis::test

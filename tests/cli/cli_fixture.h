@@ -27,6 +27,8 @@ protected:
     static std::string fixture_bytes(const std::string& name);
     static std::string read_bytes(const std::filesystem::path& file);
     std::set<std::string> folder_entries() const;
+    // A folder of its own for the output of one of several programs run at once.
+    std::filesystem::path io_folder(const std::string& name) const;
 
     std::filesystem::path work_;
 
@@ -44,5 +46,9 @@ FlatJson parse_show_output(const ProgramRun& run);
 // A failed run: non-zero exit, nothing on stdout, exactly one line on stderr that names
 // `mentions`.
 void expect_one_line_failure(const ProgramRun& run, const std::string& mentions);
+
+// A failed run with exactly this exit status and this one line on stderr (without the program's
+// name in front and the line end).
+void expect_failure(const ProgramRun& run, int exitCode, const std::string& line);
 
 }  // namespace vandralis::test

@@ -1,6 +1,7 @@
 #include "run_program.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -27,10 +29,12 @@ void check(int error, const char* what) {
 
 }  // namespace
 
-ProgramRun run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
-                       const std::filesystem::path& ioFolder) {
-    const std::string outPath = (ioFolder / "stdout").string();
-    const std::string errPath = (ioFolder / "stderr").string();
+Started start_program(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& ioFolder,
+                      const std::filesystem::path& stdoutFile) {
+    Started started;
+    started.outFile = stdoutFile.empty() ? ioFolder / "stdout" : stdoutFile;
+    started.errFile = ioFolder / "stderr";
 
     std::vector<std::string> storage;
     storage.push_back(program.string());
@@ -41,10 +45,10 @@ ProgramRun run_program(const std::filesystem::path& program, const std::vector<s
 
     posix_spawn_file_actions_t actions;
     check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
-    check(posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+    check(posix_spawn_file_actions_addopen(&actions, 1, started.outFile.c_str(),
                                            O_WRONLY | O_CREAT | O_TRUNC, 0644),
           "redirect stdout");
-    check(posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+    check(posix_spawn_file_actions_addopen(&actions, 2, started.errFile.c_str(),
                                            O_WRONLY | O_CREAT | O_TRUNC, 0644),
           "redirect stderr");
     pid_t pid = 0;
@@ -52,16 +56,38 @@ ProgramRun run_program(const std::filesystem::path& program, const std::vector<s
                                     environ);
     posix_spawn_file_actions_destroy(&actions);
     check(spawned, "posix_spawn");
+    started.pid = pid;
+    return started;
+}
 
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waitpid");
-    }
+ProgramRun wait_program(const Started& started, std::chrono::milliseconds patience) {
     ProgramRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = slurp(outPath);
-    run.err = slurp(errPath);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        const pid_t done = waitpid(started.pid, &status, WNOHANG);
+        if (done == started.pid) break;
+        if (done < 0 && errno != EINTR)
+            throw std::system_error(errno, std::generic_category(), "waitpid");
+        if (std::chrono::steady_clock::now() >= deadline) {
+            // A program that hangs (reading a FIFO, say) fails the test instead of the run.
+            kill(started.pid, SIGKILL);
+            waitpid(started.pid, &status, 0);
+            run.timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    run.exitCode = WIFEXITED(status) && !run.timedOut ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) && !run.timedOut ? WTERMSIG(status) : 0;
+    if (started.outFile != "/dev/full") run.out = slurp(started.outFile);
+    run.err = slurp(started.errFile);
     return run;
+}
+
+ProgramRun run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
+                       const std::filesystem::path& ioFolder) {
+    return wait_program(start_program(program, args, ioFolder));
 }
 
 }  // namespace vandralis::test

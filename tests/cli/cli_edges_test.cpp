@@ -1,0 +1,480 @@
+// vandralis-save at the edges, through the built program: runs racing on one file, files that
+// are protected, foreign, not files at all or too large, a run ended by a signal, and a set that
+// says exactly what it did or why it did nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "cli_fixture.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+#endif
+
+namespace vandralis::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// The lines of script text as the game reads them, each with its line break.
+std::vector<std::pair<std::string, std::string>> lines_with_ends(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') continue;
+        const std::size_t end = i + 1 < text.size() && text[i + 1] == '\n' ? i + 2 : i + 1;
+        lines.emplace_back(text.substr(start, i - start), text.substr(i, end - i));
+        start = end;
+        i = end - 1;
+    }
+    if (start < text.size() || lines.empty()) lines.emplace_back(text.substr(start), "");
+    return lines;
+}
+
+// A fixture's bytes, for tables built before any test runs.
+std::string fixture_bytes_static(const char* name) {
+    std::ifstream in(fs::path(VANDRALIS_CLI_DATA) / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// ---------------------------------------------------------------------------------------------
+// --dry-run shows every change the real run then makes, and nothing else.
+
+struct DryRunCase {
+    const char* name;
+    std::string script;
+    std::vector<std::string> edits;
+    bool converted;
+};
+void PrintTo(const DryRunCase& c, std::ostream* os) { *os << c.name; }
+
+class DryRunPredicts : public CliTest, public ::testing::WithParamInterface<DryRunCase> {};
+
+TEST_P(DryRunPredicts, EveryChangeOfTheRealRun) {
+    const auto& c = GetParam();
+    const fs::path file = write_file("Slot1.n", c.script);
+    std::vector<std::string> args = {"set", "--dry-run", "--no-backup", file.string()};
+    args.insert(args.end(), c.edits.begin(), c.edits.end());
+    const ProgramRun dry = run(args);
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_EQ(read_bytes(file), c.script) << "a dry run changes nothing";
+    EXPECT_EQ(dry.out.starts_with("converted: the file is not in line form"), c.converted) << dry.out;
+
+    args.erase(args.begin() + 1);
+    const ProgramRun real = run(args);
+    ASSERT_EQ(real.exitCode, 0) << real.err;
+
+    // The line numbers the dry run named, and the ones whose bytes the real run changed, counted
+    // against the file in line form.
+    std::set<std::size_t> named;
+    std::istringstream out(dry.out);
+    for (std::string line; std::getline(out, line);) {
+        ASSERT_TRUE(line.find_first_of("\r\x1b") == std::string::npos) << "raw control bytes";
+        if (line.starts_with("converted: ")) continue;
+        const std::size_t number = std::stoul(line);
+        const std::string rest = line.substr(std::to_string(number).size());
+        ASSERT_TRUE(rest.starts_with(" old: ") || rest.starts_with(" new: ") ||
+                    rest.starts_with(" end: "))
+            << line;
+        named.insert(number);
+    }
+    std::string before = c.script;
+    if (c.converted) {
+        std::string crlf;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (before[i] == '\r' && i + 1 < before.size() && before[i + 1] == '\n') ++i;
+            crlf += before[i] == '\r' || before[i] == '\n' ? "\r\n"s : std::string(1, before[i]);
+        }
+        before = crlf + "\r\n";
+    }
+    const auto old_lines = lines_with_ends(before);
+    const auto new_lines = lines_with_ends(read_bytes(file));
+    ASSERT_EQ(old_lines.size(), new_lines.size());
+    std::set<std::size_t> changed;
+    for (std::size_t k = 0; k < old_lines.size(); ++k)
+        if (old_lines[k] != new_lines[k]) changed.insert(k + 1);
+    EXPECT_EQ(named, changed) << dry.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DryRunPredicts,
+    ::testing::Values(
+        DryRunCase{"realistic", fixture_bytes_static("realistic.n"), {"charEnergy=80"}, false},
+        DryRunCase{"lf_only", fixture_bytes_static("lf_only.n"), {"charEnergy=80"}, true},
+        DryRunCase{"two_crlf_lines_are_no_line_form",
+                   ".settimeofday 1.000000\r\n.createandselvehiclewithname \"char_0\"\r\n",
+                   {"timeOfDay=2"}, true},
+        DryRunCase{"lone_cr_and_no_last_break",
+                   ".settimeofday 1.000000\r;kept\r\n.createandselvehiclewithname \"char_0\"\r\n"
+                   ".setenergy 5.000000",
+                   {"timeOfDay=1.000000"}, false},
+        DryRunCase{"control_bytes", fixture_bytes_static("escapes.n"), {"charMaxArtefacts=5"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, DryRunShowsControlBytesEscapedAndWorksOnABackup) {
+    const fs::path file = copy_fixture("escapes.n", "Slot1.bak");
+    const ProgramRun dry = run({"set", "--dry-run", file.string(), "charMaxArtefacts=5",
+                                "objective=fine"});
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_EQ(dry.out,
+              "2 old: .addcookie \"__objective\" \"tab\\there\\x00nul U+0081 and U+009D\"\n"
+              "2 new: .addcookie \"__objective\" \"fine\"\n"
+              "4 old: .setmaxartefacts \\x01\\x1f\\x7f\n"
+              "4 new: .setmaxartefacts 5\n");
+    EXPECT_EQ(read_bytes(file), fixture_bytes("escapes.n"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// A field is only set where its line is.
+
+struct NoLineCase {
+    const char* name;
+    std::string script;
+    std::string edit;
+    std::string says;
+};
+void PrintTo(const NoLineCase& c, std::ostream* os) { *os << c.name; }
+
+class SetWithoutTheLine : public CliTest, public ::testing::WithParamInterface<NoLineCase> {};
+
+TEST_P(SetWithoutTheLine, IsRefusedNamingTheField) {
+    const auto& c = GetParam();
+    for (const char* option : {"--dry-run", "--no-backup", "--"}) {
+        SCOPED_TRACE(option);
+        const fs::path file = write_file("Slot2.n", c.script);
+        expect_failure(run({"set", option, file.string(), c.edit}), 1, c.says);
+        EXPECT_EQ(read_bytes(file), c.script);
+        EXPECT_EQ(folder_entries(), std::set<std::string>{"Slot2.n"});
+    }
+}
+
+const std::string kNoObjective = crlf_lines({".settimeofday 1.000000",
+                                             ".createandselvehiclewithname \"char_0\"",
+                                             ".setenergy 5.000000"});
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SetWithoutTheLine,
+    ::testing::Values(
+        NoLineCase{"no_objective_line", kNoObjective, "objective=Sail",
+                   "Field objective: the script has no line for it (one that begins with "
+                   "\".addcookie \"__objective\" in its Main section), so it cannot be set."},
+        NoLineCase{"no_can_fly_line", kNoObjective, "charCanFly=true",
+                   "Field charCanFly: the script has no line for it (one that begins with "
+                   "\".setcanfly \" in its Char section), so it cannot be set."},
+        NoLineCase{"no_backpack_line_even_to_leave_it", kNoObjective, "charBackpack=-1",
+                   "Field charBackpack: the script has no line for it (one that begins with "
+                   "\".setattachslottarget 0 \"backpack_\" in its Char section), so it cannot be "
+                   "set."},
+        NoLineCase{"empty_file", "", "charEnergy=1",
+                   "Field charEnergy: the script has no line for it (one that begins with "
+                   "\".setenergy \" in its Char section), so it cannot be set."},
+        NoLineCase{"not_a_savegame", "Dear diary,\r\ntoday I saved.\r\nThe end.\r\n",
+                   "timeOfDay=1",
+                   "Field timeOfDay: the script has no line for it (one that begins with "
+                   "\".settimeofday \" in its Main section), so it cannot be set."},
+        // A value line before the character's creation line is not the character's.
+        NoLineCase{"energy_only_before_the_character", crlf_lines({".setenergy 5.000000", "a", "b"}),
+                   "charEnergy=1",
+                   "Field charEnergy: the script has no line for it (one that begins with "
+                   "\".setenergy \" in its Char section), so it cannot be set."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// The objective's quotes.
+
+TEST_F(CliTest, ANewObjectiveMayNotHoldAQuoteButAnOldOneIsKept) {
+    const fs::path file = copy_fixture("realistic.n");
+    expect_failure(run({"set", file.string(), "objective=Say \"hi\""}), 1,
+                   "Field objective: holds a double quote, which would end its quoted text early "
+                   "for the game.");
+    EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
+
+    const std::string quoted = ".addcookie \"__objective\" \"Say \"hi\" to Ann\"";
+    const fs::path other = write_file(
+        "Slot3.n", crlf_lines({quoted, ".createandselvehiclewithname \"char_0\"", ".setenergy 5.000000"}));
+    const ProgramRun set = run({"set", "--no-backup", other.string(), "charEnergy=6"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(read_bytes(other),
+              crlf_lines({quoted, ".createandselvehiclewithname \"char_0\"", ".setenergy 6.000000"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The command line: exit 2 for a malformed one, 1 for a refused run, 0 for help.
+
+TEST_F(CliTest, ExitStatusTellsAMalformedCommandLineFromARefusedRun) {
+    const fs::path file = copy_fixture("realistic.n");
+    const std::string f = file.string();
+    const struct {
+        std::vector<std::string> args;
+        int exit;
+        std::string line;
+    } cases[] = {
+        {{"set", f, "--dry-run", "charEnergy=1"}, 2,
+         "option \"--dry-run\" after FILE; options come before FILE"},
+        {{"set", f, "charEnergy"}, 2, "\"charEnergy\" is not FIELD=VALUE; see vandralis-save set --help"},
+        {{"set", f, "=5"}, 2, "\"=5\" has no field name before \"=\"; see vandralis-save set --help"},
+        {{"show", "--frob", f}, 2, "unknown option \"--frob\"; see vandralis-save --help"},
+        {{"set", f, "charSpeed=3"}, 1,
+         "Field charSpeed: unknown field; the fields are timeOfDay, objective, charEnergy, "
+         "charMaxEnergy, charPosX, charPosY, charPosZ, charMaxArtefacts, charDirection, "
+         "islandDirection, islandPosZ, islandPosY, islandPosX, charCanFly, charBackpack"},
+        {{"set", f, "charCanFly=yes"}, 1, "Field charCanFly: must be true or false, not \"yes\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        expect_failure(run(c.args), c.exit, c.line);
+        EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
+        EXPECT_EQ(folder_entries(), std::set<std::string>{"realistic.n"});
+    }
+}
+
+TEST_F(CliTest, HelpAndVersionWorkForTheToolAndEachCommand) {
+    const struct {
+        std::vector<std::string> args;
+        std::string begins;
+    } cases[] = {
+        {{"--help"}, "Usage:\n  vandralis-save show FILE\n"},
+        {{"--version"}, "vandralis-save 0.1\n"},
+        {{"show", "--help"}, "Usage: vandralis-save show FILE\n"},
+        {{"show", "--version"}, "vandralis-save 0.1\n"},
+        {{"set", "--help"}, "Usage: vandralis-save set [--no-backup] [--dry-run] FILE FIELD=VALUE...\n"},
+        {{"set", "--dry-run", "--help"}, "Usage: vandralis-save set"},
+        {{"set", "--version"}, "vandralis-save 0.1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const ProgramRun help = run(c.args);
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(help.err, "");
+        EXPECT_TRUE(help.out.starts_with(c.begins)) << help.out;
+    }
+}
+
+#ifndef _WIN32
+TEST_F(CliTest, AFailedWriteToStandardOutputIsReported) {
+    const fs::path file = copy_fixture("realistic.n");
+    for (const auto& args : {std::vector<std::string>{"show", file.string()},
+                             std::vector<std::string>{"--help"},
+                             std::vector<std::string>{"set", "--dry-run", file.string(), "charEnergy=1"}}) {
+        SCOPED_TRACE(args.front());
+        const ProgramRun full =
+            wait_program(start_program(VANDRALIS_SAVE_PROGRAM, args, io_folder("full"), "/dev/full"));
+        EXPECT_EQ(full.exitCode, 1);
+        EXPECT_EQ(full.err, "vandralis-save: standard output cannot be written: No space left on "
+                            "device.\n");
+    }
+}
+
+// A character that cannot be seen, or a byte that is not UTF-8, is shown for what it is.
+TEST_F(CliTest, MessagesShowCharactersThatCannotBeSeen) {
+    const fs::path missing = work_ / "Slot\xc2\x85\xef\xbb\xbf\xff.n";
+    expect_failure(run({"show", missing.string()}), 1,
+                   (work_ / "SlotU+0085U+FEFF\\xff.n").string() + ": the file does not exist.");
+    const fs::path file = copy_fixture("realistic.n");
+    expect_failure(run({"set", file.string(), "objective=a\xe2\x80\xae" "b"}), 1,
+                   "Field objective: the character \"U+202E\" cannot be written in a savegame "
+                   "(Windows-1252)");
+}
+#endif
+
+// ---------------------------------------------------------------------------------------------
+// Files that are not savegame files, or are protected, or are another user's.
+
+#ifndef _WIN32
+TEST_F(CliTest, WhatIsNoRegularFileIsRefusedAtOnce) {
+    const fs::path fifo = work_ / "Slot1.n";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string says = fifo.string() + ": is a FIFO (named pipe), not a savegame file; it is not read.";
+    for (const auto& args : {std::vector<std::string>{"show", fifo.string()},
+                             std::vector<std::string>{"set", fifo.string(), "charEnergy=1"},
+                             std::vector<std::string>{"set", "--dry-run", fifo.string(), "charEnergy=1"}}) {
+        SCOPED_TRACE(args[1]);
+        expect_failure(wait_program(start_program(VANDRALIS_SAVE_PROGRAM, args, io_folder("fifo")),
+                                    std::chrono::seconds(10)),
+                       1, says);
+    }
+    expect_failure(run({"show", "/dev/zero"}), 1,
+                   "/dev/zero: is a character device, not a savegame file; it is not read.");
+    EXPECT_EQ(folder_entries(), std::set<std::string>{"Slot1.n"});
+}
+
+TEST_F(CliTest, AFileTooLargeForASavegameOrForMemoryIsAClearError) {
+    const fs::path huge = write_file("Slot1.n", "");
+    fs::resize_file(huge, 300ull << 20);  // sparse
+    expect_failure(run({"show", huge.string()}), 1,
+                   huge.string() + ": is 300 MiB, more than the 256 MiB a savegame script can "
+                                   "have; it is not read.");
+#ifndef VANDRALIS_SANITIZED
+    // Within the limit, but more than this run may have: an error, never an abort.
+    const fs::path big = write_file("Slot2.n", "");
+    fs::resize_file(big, 100ull << 20);
+    expect_failure(run_program("/usr/bin/prlimit",
+                               {"--as=" + std::to_string(64ull << 20), "--", VANDRALIS_SAVE_PROGRAM,
+                                "show", big.string()},
+                               io_folder("limited")),
+                   1, big.string() + ": cannot be read: there is not enough memory for its 100 MiB.");
+#endif
+}
+
+TEST_F(CliTest, AWriteProtectedSavegameIsRefused) {
+    const fs::path file = copy_fixture("realistic.n");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    expect_failure(run({"set", file.string(), "charEnergy=1"}), 1, file.string() + ": is write-protected.");
+    EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
+    EXPECT_EQ(folder_entries(), std::set<std::string>{"realistic.n"});
+}
+
+// A user who may write the folder but not the savegame must not replace it by a rename.
+TEST_F(CliTest, AUserWhoCannotWriteTheSavegameCannotReplaceIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as another user";
+    const fs::path file = copy_fixture("realistic.n");
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    for (fs::path dir = work_; dir != dir.root_path(); dir = dir.parent_path()) {
+        if (dir == work_) {
+            fs::permissions(dir, fs::perms::all);
+        } else if (dir.string().starts_with(fs::temp_directory_path().string() + "/")) {
+            fs::permissions(dir, fs::perms::others_exec, fs::perm_options::add);
+        }
+    }
+    const ProgramRun asNobody = run_program(
+        "/usr/bin/setpriv",
+        {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", VANDRALIS_SAVE_PROGRAM, "set",
+         file.string(), "charEnergy=1"},
+        io_folder("nobody"));
+    expect_failure(asNobody, 1, file.string() + ": cannot be changed by this user: Permission denied.");
+    EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
+    EXPECT_EQ(folder_entries(), std::set<std::string>{"realistic.n"});
+}
+#endif
+
+// ---------------------------------------------------------------------------------------------
+// Two runs at once, and a run ended mid-save.
+
+#ifndef _WIN32
+TEST_F(CliTest, TwoRunsRacingOnOneFileBothLand) {
+    const std::string original = fixture_bytes("realistic.n");
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        const fs::path file = write_file("Slot1.n", original);
+        const std::string energy = std::to_string(round);
+        const std::string maxEnergy = std::to_string(1000 + round);
+        const Started a = start_program(VANDRALIS_SAVE_PROGRAM,
+                                        {"set", file.string(), "charEnergy=" + energy}, io_folder("a"));
+        const Started b = start_program(VANDRALIS_SAVE_PROGRAM,
+                                        {"set", file.string(), "charMaxEnergy=" + maxEnergy},
+                                        io_folder("b"));
+        const ProgramRun ra = wait_program(a);
+        const ProgramRun rb = wait_program(b);
+        const std::string now = read_bytes(file);
+        for (const auto& [r, line] : {std::pair{ra, ".setenergy " + energy + ".000000\r\n"},
+                                      std::pair{rb, ".setmaxenergy " + maxEnergy + ".000000\r\n"}}) {
+            // Either the edit landed or the run said why not; with the lock both land.
+            if (r.exitCode == 0)
+                EXPECT_NE(now.find(line), std::string::npos) << "an edit reported as done is missing";
+            else
+                EXPECT_NE(r.err.find("changed on disk while it was being edited"), std::string::npos) << r.err;
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+        }
+        EXPECT_EQ(folder_entries(), (std::set<std::string>{"Slot1.bak", "Slot1.n"}));
+        if (HasFailure()) break;
+        fs::remove(work_ / "Slot1.bak");
+    }
+}
+
+// Waits for a file whose name begins with `prefix` to be created in `folder`; false after
+// `patience`.
+bool wait_for_new_file(int inotify, const std::string& prefix, std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    alignas(inotify_event) char buffer[4096];
+    while (std::chrono::steady_clock::now() < deadline) {
+        const ssize_t n = ::read(inotify, buffer, sizeof buffer);
+        if (n <= 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            continue;
+        }
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len && std::string(event->name).starts_with(prefix)) return true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return false;
+}
+
+TEST_F(CliTest, ARunEndedBySignalMidSaveLeavesNoTemporaryFile) {
+    // A savegame large enough that its new copy takes a while to write.
+    std::vector<std::string> lines = {".settimeofday 1.000000", ".createandselvehiclewithname \"char_0\"",
+                                      ".setenergy 5.000000"};
+    while (lines.size() < 9000) lines.push_back(";" + std::string(4000, 'x'));
+    const std::string original = crlf_lines(lines);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        bool interrupted = false;
+        for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
+            const fs::path file = write_file("Slot1.n", original);
+            write_file("Slot1.bak", "an earlier backup\r\n");
+            const int inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            ASSERT_GE(inotify, 0);
+            ASSERT_GE(::inotify_add_watch(inotify, work_.c_str(), IN_CREATE), 0);
+            const Started run = start_program(VANDRALIS_SAVE_PROGRAM,
+                                              {"set", file.string(), "charEnergy=6"}, io_folder("sig"));
+            if (wait_for_new_file(inotify, ".vandralis-", std::chrono::seconds(10)))
+                ::kill(run.pid, signal);
+            ::close(inotify);
+            const ProgramRun ended = wait_program(run);
+            if (ended.signal != signal) continue;  // it had finished: try again
+            interrupted = true;
+            EXPECT_EQ(read_bytes(file), original);
+            EXPECT_EQ(read_bytes(work_ / "Slot1.bak"), "an earlier backup\r\n");
+            EXPECT_EQ(folder_entries(), (std::set<std::string>{"Slot1.bak", "Slot1.n"}));
+        }
+        EXPECT_TRUE(interrupted) << "no attempt caught the save in progress";
+    }
+}
+
+// After the rename, the folder is flushed too, or a power cut could bring the old script back.
+TEST_F(CliTest, TheFolderIsFlushedAfterTheRename) {
+    if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+    const fs::path file = copy_fixture("realistic.n");
+    const fs::path trace = io_folder("trace") / "calls";
+    const ProgramRun traced = run_program(
+        "/usr/bin/strace",
+        {"-f", "-qq", "-o", trace.string(), "-e", "trace=openat,rename,renameat,renameat2,fsync",
+         VANDRALIS_SAVE_PROGRAM, "set", file.string(), "charEnergy=1"},
+        io_folder("strace"));
+    if (traced.exitCode != 0 && traced.err.find("ptrace") != std::string::npos)
+        GTEST_SKIP() << "tracing is not allowed here: " << traced.err;
+    ASSERT_EQ(traced.exitCode, 0) << traced.err;
+    std::vector<std::string> calls;
+    std::istringstream in(read_bytes(trace));
+    for (std::string line; std::getline(in, line);) calls.push_back(line);
+    std::size_t lastRename = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        if (calls[i].find(" rename") != std::string::npos) lastRename = i;
+    ASSERT_GT(lastRename, 0u) << "no rename traced";
+    // After it: the folder opened as a folder, then flushed through that descriptor.
+    std::string folderFd;
+    bool flushed = false;
+    for (std::size_t i = lastRename + 1; i < calls.size(); ++i) {
+        const auto eq = calls[i].rfind("= ");
+        if (calls[i].find("O_DIRECTORY") != std::string::npos && eq != std::string::npos)
+            folderFd = calls[i].substr(eq + 2);
+        if (!folderFd.empty() && calls[i].find(" fsync(" + folderFd + ")") != std::string::npos &&
+            calls[i].ends_with("= 0"))
+            flushed = true;
+    }
+    EXPECT_TRUE(flushed) << read_bytes(trace);
+}
+#endif
+
+}  // namespace
+}  // namespace vandralis::test
