@@ -212,6 +212,32 @@ TEST(WindowsReplace, AScriptTheGameHoldsOpenIsLeftAsItWas)
     ASSERT_TRUE(Save_save(script, v, lines, read)) << "once the file is free, Save works";
 }
 
+// A read-only attribute is the player's protection: Save refuses instead of replacing the file,
+// also where the system would let a rename replace it (Wine run as root does).
+TEST(WindowsReplace, AReadOnlyScriptOrBackupIsRefused)
+{
+    for (const char* locked : {"Slot7.n", "Slot7.bak"}) {
+        SCOPED_TRACE(locked);
+        TempDir dir;
+        const auto script = dir / "Slot7.n";
+        const std::string original = crlf({".settimeofday 1.000000", "b", "c"});
+        win32_write(script, original);
+        win32_write(dir / "Slot7.bak", "earlier");
+        SaveValues v;
+        SaveLines lines;
+        FileRecord read;
+        ASSERT_TRUE(open_save(script, v, lines, LineFormFix::RewriteFile, &read));
+        v.timeOfDay = "2.000000";
+        ASSERT_TRUE(SetFileAttributesW((dir / locked).c_str(), FILE_ATTRIBUTE_READONLY));
+        const auto r = save_with_backup(script, backup_path(script), v, lines, read);
+        EXPECT_EQ(r.code, ScriptResult::Code::WriteProtected);
+        EXPECT_EQ(r.file, dir / locked);
+        EXPECT_EQ(win32_read(script), original);
+        EXPECT_EQ(win32_read(dir / "Slot7.bak"), "earlier");
+        SetFileAttributesW((dir / locked).c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Folder names that the ANSI code page cannot hold: every call must use the wide API.
 
