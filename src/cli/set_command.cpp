@@ -107,7 +107,9 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err) 
     std::string original;
     FileRecord read;
     if (ScriptResult r = read_file(invocation.file, original, &read); !r) return fail(r);
-    const std::string text = is_line_form(original) ? original : to_line_form(original);
+    std::string converted;
+    std::string_view text = original;
+    if (!is_line_form(original)) text = converted = to_line_form(original);
     SaveValues values;
     SaveLines lines;
     read_script(text, values, lines);

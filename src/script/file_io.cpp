@@ -1,6 +1,7 @@
 #include "script/file_io.h"
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <new>
 
@@ -58,10 +59,12 @@ int read_to_end(int fd, std::string& data, std::size_t& used)
 }  // namespace
 
 namespace detail {
+
 FileRecord record_of(std::string_view bytes, std::int64_t modified)
 {
     return {bytes.size(), modified, std::hash<std::string_view>{}(bytes)};
 }
+
 }  // namespace detail
 
 ScriptResult read_file(const fs::path& file, std::string& bytes, FileRecord* record)
@@ -108,6 +111,43 @@ ScriptResult read_file(const fs::path& file, std::string& bytes, FileRecord* rec
     return ScriptResult::success();
 }
 
+namespace {
+
+// Compares the file with `bytes` a piece at a time, without holding the file in memory.
+ScriptResult compare_content(const fs::path& file, std::string_view bytes, bool& same)
+{
+    const int fd = native::open_read(file);
+    if (fd < 0)
+        return read_failure(file, native::last_error());
+    struct Closer {
+        int fd;
+        ~Closer() { native::close_file(fd); }
+    } closer{fd};
+    char piece[64 * 1024];
+    std::size_t at = 0;
+    same = true;
+    for (;;) {
+        const auto n = native::read_some(fd, piece, sizeof piece);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return read_failure(file, errno);
+        }
+        if (n == 0)
+            break;
+        const auto count = static_cast<std::size_t>(n);
+        if (count > bytes.size() - at || std::memcmp(piece, bytes.data() + at, count) != 0) {
+            same = false;
+            return ScriptResult::success();
+        }
+        at += count;
+    }
+    same = at == bytes.size();
+    return ScriptResult::success();
+}
+
+}  // namespace
+
 ScriptResult record_file(const fs::path& file, FileRecord& record)
 {
     std::string bytes;
@@ -127,8 +167,23 @@ ScriptResult gone_since_read(const fs::path& file)
                                  "no longer exists; it was deleted or moved after it was read.");
 }
 
-ScriptResult check_unchanged(const fs::path& file, const FileRecord& expected)
+ScriptResult check_unchanged(const fs::path& file, const FileRecord& expected,
+                             std::string_view expectedBytes)
 {
+    // A different size or time needs no reading; the same ones still do, since a rewrite of the
+    // same size can fall within the clock's resolution.
+    native::Status status;
+    if (native::status_of(file, status) && status.kind == native::Kind::Missing)
+        return gone_since_read(file);
+    if (status.kind == native::Kind::Regular &&
+        (status.size != expected.size || status.modified != expected.modified))
+        return changed_since_read(file);
+    if (expectedBytes.data()) {
+        bool same = false;
+        if (auto r = compare_content(file, expectedBytes, same); !r)
+            return r.code == Code::NotFound ? gone_since_read(file) : r;
+        return same ? ScriptResult::success() : changed_since_read(file);
+    }
     FileRecord now;
     if (auto r = record_file(file, now); !r)
         return r.code == Code::NotFound ? gone_since_read(file) : r;

@@ -34,8 +34,10 @@ ScriptResult read_file(const std::filesystem::path& file, std::string& bytes,
 ScriptResult record_file(const std::filesystem::path& file, FileRecord& record);
 
 // Success when the file on disk is still the one `expected` describes; Changed when something
-// has written it since, NotFound when it is gone.
-ScriptResult check_unchanged(const std::filesystem::path& file, const FileRecord& expected);
+// has written it since, NotFound when it is gone. A caller that still holds the bytes the
+// record describes passes them, and they are compared instead of their hash.
+ScriptResult check_unchanged(const std::filesystem::path& file, const FileRecord& expected,
+                             std::string_view expectedBytes = {});
 
 // The failures of a file that is no longer what was read: written meanwhile, or gone.
 ScriptResult changed_since_read(const std::filesystem::path& file);

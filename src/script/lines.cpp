@@ -2,12 +2,6 @@
 
 namespace vandralis {
 
-std::string_view drop_leading_blanks(std::string_view line)
-{
-    const auto first = line.find_first_not_of(" \t");
-    return first == std::string_view::npos ? std::string_view{} : line.substr(first);
-}
-
 std::size_t count_lines(std::string_view bytes)
 {
     std::size_t n = 0;

@@ -32,7 +32,13 @@ void for_each_line(std::string_view bytes, Visit visit)
 }
 
 // The line without its leading spaces and tabs, as the reader stores it.
-std::string_view drop_leading_blanks(std::string_view line);
+inline std::string_view drop_leading_blanks(std::string_view line)
+{
+    std::size_t first = 0;
+    while (first < line.size() && (line[first] == ' ' || line[first] == '\t'))
+        ++first;
+    return line.substr(first);
+}
 
 // Number of lines as the reader reads them (see for_each_line).
 std::size_t count_lines(std::string_view bytes);

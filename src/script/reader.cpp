@@ -21,7 +21,8 @@ void read_script(std::string_view bytes, SaveValues& values, SaveLines& lines)
         ++fresh.count;
         if (fresh.count <= SaveLines::kCapacity)
             fresh.lines.emplace_back(line);
-        read_line(line, walk.step(line), values);
+        if (const FieldGroup group = walk.step(line))
+            read_line(line, group, values);
     });
     lines = std::move(fresh);
 }

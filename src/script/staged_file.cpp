@@ -265,8 +265,10 @@ ScriptResult StagedFile::stage(const fs::path& file, std::string_view bytes, con
     fd = -1;
     if (closed != 0)
         return fail("cannot close the new content: " + native::error_text(native::last_error()));
-    // A rename keeps the modification time, so this is the record of the file once in place.
-    record_ = detail::record_of(bytes, written.modified);
+    // A rename keeps the modification time, so this is the record of the file once in place;
+    // its hash is taken only when a caller asks for the record.
+    bytes_ = bytes;
+    modified_ = written.modified;
     return ScriptResult::success();
 }
 
@@ -284,7 +286,7 @@ ScriptResult StagedFile::commit(FileRecord* record)
     temp_.clear();
     pending_.forget();
     if (record)
-        *record = record_;
+        *record = detail::record_of(bytes_, modified_);
     return ScriptResult::success();
 }
 

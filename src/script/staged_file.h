@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,7 +42,7 @@ public:
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    // Writes `bytes` to a new temporary file. When `like` exists (by default the file itself),
+    // Writes `bytes` to a new temporary file; they must stay alive until commit(). When `like` exists (by default the file itself),
     // the temporary file stays private while it is written and then takes like's owner and
     // group (where the system allows) and permissions. Refuses a file that is write-protected,
     // that this user may not write, or that is not a regular file.
@@ -60,7 +61,8 @@ private:
     std::filesystem::path file_;  // as named by the caller, for messages
     std::filesystem::path target_;
     std::filesystem::path temp_;
-    FileRecord record_;
+    std::string_view bytes_;  // the caller's, alive until commit()
+    std::int64_t modified_ = 0;
     PendingFile pending_;
     bool replaces_ = false;
 };

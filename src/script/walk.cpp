@@ -1,5 +1,7 @@
 #include "script/walk.h"
 
+#include <array>
+
 #include "script/instrt.h"
 
 namespace vandralis {
@@ -24,14 +26,14 @@ constexpr bool shared_lines_are_neighbours()
 }
 static_assert(shared_lines_are_neighbours());
 
-// Every command begins with "."; a line that does not is never looked at further.
+// Every command begins with "." and a letter; a line that does not is never looked at further.
 constexpr bool commands_begin_with_a_dot()
 {
     for (const FieldDef& f : kFields)
-        if (f.command.empty() || f.command.front() != '.')
+        if (f.command.size() < 2 || f.command.front() != '.')
             return false;
     for (const SectionEnd& e : kSectionEnds)
-        if (e.command.empty() || e.command.front() != '.')
+        if (e.command.size() < 2 || e.command.front() != '.')
             return false;
     return true;
 }
@@ -112,24 +114,45 @@ void read_field(std::string_view line, const FieldDef& f, SaveValues& v)
 // The game writes numbers with six decimals; the editor holds integer parts only.
 constexpr std::string_view kDecimals = ".000000";
 
+// The groups of each section's fields: where each line's rows begin in kFields and how many
+// there are. Looked up for every line of a script, so worked out once, at compile time.
+struct SectionGroups {
+    FieldGroup groups[kFieldCount];
+    std::size_t count = 0;
+};
+
+constexpr std::array<SectionGroups, 3> groups_by_section()
+{
+    std::array<SectionGroups, 3> all{};
+    for (std::size_t i = 0; i < kFieldCount;) {
+        std::size_t n = 1;
+        while (i + n < kFieldCount && kFields[i + n].section == kFields[i].section &&
+               kFields[i + n].command == kFields[i].command)
+            ++n;
+        auto& section = all[static_cast<std::size_t>(kFields[i].section)];
+        section.groups[section.count++] = FieldGroup{i, n};
+        i += n;
+    }
+    return all;
+}
+constexpr auto kGroupsBySection = groups_by_section();
+static_assert(static_cast<std::size_t>(ScriptSection::Island) < kGroupsBySection.size());
+
 }  // namespace
 
 FieldGroup SectionWalk::step(std::string_view line)
 {
     FieldGroup group;
-    if (section_ == ScriptSection::Done || line.empty() || line.front() != '.')
+    if (section_ == ScriptSection::Done || line.size() < 2 || line.front() != '.')
         return group;
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
-        const FieldDef& f = kFields[i];
-        if (f.section != section_ || !begins(line, f.command))
-            continue;
-        group.first = i;
-        group.count = 1;
-        while (i + group.count < kFieldCount &&
-               kFields[i + group.count].section == section_ &&
-               kFields[i + group.count].command == f.command)
-            ++group.count;
-        break;
+    const SectionGroups& candidates = kGroupsBySection[static_cast<std::size_t>(section_)];
+    for (std::size_t g = 0; g < candidates.count; ++g) {
+        const std::string_view command = kFields[candidates.groups[g].first].command;
+        // Most lines differ from a command in their second character already.
+        if (line[1] == command[1] && begins(line, command)) {
+            group = candidates.groups[g];
+            break;
+        }
     }
     for (const SectionEnd& end : kSectionEnds) {
         if (end.section == section_ && begins(line, end.command)) {

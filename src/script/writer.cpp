@@ -56,8 +56,9 @@ std::string render_script(const SaveValues& values, SaveLines& lines)
     // Every matching line is rewritten, not only the first; each is tested as it was read.
     SectionWalk walk;
     for (auto& line : lines.lines) {
-        if (auto built = build_line(walk.step(line), values))
-            line = std::move(*built);
+        if (const FieldGroup group = walk.step(line))
+            if (auto built = build_line(group, values))
+                line = std::move(*built);
         out += line;
         out += "\r\n";
     }
@@ -99,8 +100,9 @@ ScriptResult save_with_backup(const std::filesystem::path& Save,
 
     // 2. The new script and the new backup, each complete on disk but not yet in place. The
     //    backup takes the script's owner and permissions: it holds the same game.
+    const std::string text = render_script(values, lines);
     StagedFile script;
-    if (auto r = script.stage(Save, render_script(values, lines)); !r)
+    if (auto r = script.stage(Save, text); !r)
         return r;
     StagedFile copy;
     if (auto r = copy.stage(backup, current, script.target()); !r)
@@ -144,7 +146,7 @@ ScriptResult save_with_backup(const std::filesystem::path& Save,
     backupPlaced = true;
     if (kept.empty())
         newBackup.watch(old_backup);
-    if (auto r = check_unchanged(Save, expected); !r)
+    if (auto r = check_unchanged(Save, expected, current); !r)
         return undo(r);
     if (auto r = script.commit(written); !r)
         return undo(r);
