@@ -1,5 +1,6 @@
 #include "controls/vb_label.h"
 
+#include "controls/mouse_masks.h"
 #include "controls/twips.h"
 #include "controls/vbcolor.h"
 
@@ -8,33 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-
-int buttonMask(Qt::MouseButtons buttons)
-{
-    int mask = 0;
-    if (buttons & Qt::LeftButton)
-        mask |= 1;
-    if (buttons & Qt::RightButton)
-        mask |= 2;
-    if (buttons & Qt::MiddleButton)
-        mask |= 4;
-    return mask;
-}
-
-int shiftMask(Qt::KeyboardModifiers modifiers)
-{
-    int mask = 0;
-    if (modifiers & Qt::ShiftModifier)
-        mask |= 1;
-    if (modifiers & Qt::ControlModifier)
-        mask |= 2;
-    if (modifiers & Qt::AltModifier)
-        mask |= 4;
-    return mask;
-}
-
-}  // namespace
 
 VbLabel::VbLabel(const QString& caption, QWidget* parent)
     : QWidget(parent), caption_(caption), foreColor_(kColorButtonText), backColor_(kColorButtonFace)

@@ -3,9 +3,11 @@
 #include <QImage>
 #include <QString>
 
+#include <cstddef>
+
 namespace vandralis {
 
-// What the savegame handlers need of the main window. The window implements it; tests can
+// What the savegame commands need of the main window. The window implements it; tests can
 // implement it without any widgets.
 class EditorUi {
 public:
@@ -17,16 +19,21 @@ public:
     virtual void setLoadBackupEnabled(bool enabled) = 0;   // cmdloadback
     virtual bool createBackupTicked() const = 0;           // chkback
 
-    // The value fields: txt(index) for the indexes of kFieldViews, chk and cbo.
-    virtual QString fieldText(int txtIndex) const = 0;
-    virtual void setFieldText(int txtIndex, const QString& text) = 0;
-    virtual bool canFly() const = 0;
-    virtual void setCanFly(bool ticked) = 0;
-    virtual int backpack() const = 0;                      // -1 none, 0 to 2 the items
-    virtual void setBackpack(int listIndex) = 0;
+    // The value fields, by their row in kFields: a text box for a text field, the check box
+    // for a flag, the list for a choice (-1: nothing selected).
+    virtual QString fieldText(std::size_t field) const = 0;
+    virtual void setFieldText(std::size_t field, const QString& text) = 0;
+    virtual bool fieldFlag(std::size_t field) const = 0;
+    virtual void setFieldFlag(std::size_t field, bool set) = 0;
+    virtual int fieldChoice(std::size_t field) const = 0;
+    virtual void setFieldChoice(std::size_t field, int index) = 0;
+    // What the user calls a field, from its caption and group: "Character position X".
+    virtual QString fieldName(std::size_t field) const = 0;
 
     // Makes `picture` the picture of imgsave(index), stretched to the image control.
     virtual void setThumbnail(int index, const QImage& picture) = 0;
+    // Shows the placeholder picture in imgsave(index): no bitmap of its savegame is loaded.
+    virtual void showPlaceholder(int index) = 0;
 
     // Closes the window; the program ends with it.
     virtual void closeWindow() = 0;
@@ -44,9 +51,9 @@ public:
     // A question whose answers are `acceptText` and Cancel, with Cancel the default.
     // True for `acceptText`.
     virtual bool confirm(const QString& title, const QString& text, const QString& acceptText) = 0;
-    // The folder chooser with `title` as its instruction; the chosen folder's full path, or
+    // The folder chooser with `prompt` as its instruction; the chosen folder's full path, or
     // the empty string when the user cancels.
-    virtual QString chooseFolder(const QString& title) = 0;
+    virtual QString chooseFolder(const QString& prompt) = 0;
 };
 
 }  // namespace vandralis

@@ -1,24 +1,23 @@
 #include "savefiles/savegame_controller.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include "savefiles/field_map.h"
 #include "savefiles/file_exist.h"
-#include "savefiles/settings_file.h"
 #include "savefiles/slot_files.h"
-#include "script/file_io.h"
 #include "script/reader.h"
 #include "script/script_lock.h"
+#include "script/walk.h"
 #include "script/writer.h"
 
 namespace vandralis {
 
 namespace {
 
-// A value no script line can produce (a CR always ends a line): marks a field whose shown text
-// the savegame cannot hold, so that a read which does not touch it leaves it as shown.
-const std::string kUnheld = "\r";
+const QString kPathDat = QStringLiteral("Path.dat");
+const QString kLanguageDat = QStringLiteral("Language.dat");
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -33,16 +32,9 @@ QString reasonOf(const ScriptResult& result)
 
 }  // namespace
 
-SavegameController::SavegameController(EditorUi& ui, Dialogs& dialogs, QString settingsDir)
-    : ui_(ui), dialogs_(dialogs), settingsDir_(std::move(settingsDir))
+SavegameController::SavegameController(EditorUi& ui, Dialogs& dialogs, SettingsFiles settings)
+    : ui_(ui), dialogs_(dialogs), settings_(std::move(settings))
 {
-}
-
-QString SavegameController::pathFile() const { return QDir(settingsDir_).filePath("Path.dat"); }
-
-QString SavegameController::languageFile() const
-{
-    return QDir(settingsDir_).filePath("Language.dat");
 }
 
 QString SavegameController::pathPrompt(const QString& lang)
@@ -55,7 +47,7 @@ QString SavegameController::pathPrompt(const QString& lang)
 
 void SavegameController::getlang()
 {
-    lang_ = readSettingLine(languageFile()).value_or(QStringLiteral("Eng"));
+    lang_ = settings_.read(kLanguageDat).value_or(QStringLiteral("Eng"));
 }
 
 QString SavegameController::ShowPathDialog(const QString& Titel)
@@ -70,7 +62,7 @@ bool SavegameController::Form_Load()
     // prompt.
     getlang();
 
-    if (auto stored = readSettingLine(pathFile())) {
+    if (auto stored = settings_.read(kPathDat)) {
         gamepath_ = *stored;
         Loadsavegamepics();
         return true;
@@ -82,13 +74,14 @@ bool SavegameController::Form_Load()
     if (chosen.isEmpty())
         return false;
     gamepath_ = chosen;
+    QString file;
     QString error;
-    if (!writeSettingLine(pathFile(), gamepath_, &error)) {
+    if (!settings_.write(kPathDat, gamepath_, file, error)) {
         dialogs_.warn(kAppTitle,
                       QStringLiteral("Could not write %1: %2.\nThe game folder was not "
                                      "remembered; the editor ends now and asks again at the "
                                      "next start.")
-                          .arg(native(pathFile()), error));
+                          .arg(native(file), error));
         return false;
     }
     dialogs_.inform(kAppTitle, QStringLiteral("Thanks! Plz restart the program now!"));
@@ -98,51 +91,51 @@ bool SavegameController::Form_Load()
 void SavegameController::Loadsavegamepics()
 {
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-        // A missing or unreadable bitmap leaves the picture the thumbnail has.
+        // A slot without a bitmap of this folder's shows the placeholder, never a picture
+        // left from another folder.
         QImageReader reader(slotFiles(gamepath_, slot).thumbnail);
         const QImage picture = reader.read();
-        if (!picture.isNull())
+        if (picture.isNull())
+            ui_.showPlaceholder(slot - 1);
+        else
             ui_.setThumbnail(slot - 1, picture);
     }
 }
 
-void SavegameController::gatherForRead()
-{
-    for (const FieldView& field : kFieldViews) {
-        std::string bytes;
-        values_.*field.member =
-            shownToSavegame(ui_.fieldText(field.txtIndex), bytes) ? bytes : kUnheld;
-    }
-    values_.charCanFly = ui_.canFly();
-    values_.charBackpack = ui_.backpack();
-}
-
-void SavegameController::showValues()
-{
-    for (const FieldView& field : kFieldViews) {
-        const std::string& bytes = values_.*field.member;
-        if (bytes != kUnheld)
-            ui_.setFieldText(field.txtIndex, savegameToShown(bytes));
-    }
-    ui_.setCanFly(values_.charCanFly);
-    ui_.setBackpack(values_.charBackpack);
-}
-
 bool SavegameController::readInto(const QString& file, const QString& what, FileRecord* record)
 {
-    gatherForRead();
+    SaveValues read;
     const OpenResult result =
-        open_save(toFsPath(file), values_, lines_, LineFormFix::RewriteFile, record);
+        open_save(toFsPath(file), read, lines_, LineFormFix::RewriteFile, record);
     if (!result) {
         dialogs_.warn(kAppTitle, QStringLiteral("Could not read %1: %2.\nThe fields still "
                                                 "show what they showed before.%3")
                                      .arg(native(file), reasonOf(result), what));
         return false;
     }
-    showValues();
+    // A value the script does not give leaves its field showing what it showed.
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        if (!result.assigned.test(i))
+            continue;
+        const FieldDef& field = kFields[i];
+        if (field.text)
+            ui_.setFieldText(i, savegameToShown(read.*field.text));
+        if (field.flag)
+            ui_.setFieldFlag(i, read.*field.flag);
+        if (field.choice)
+            ui_.setFieldChoice(i, read.*field.choice);
+    }
+    rememberShown();
     if (!result.warning.empty())
         dialogs_.warn(kAppTitle, QString::fromStdString(result.warning));
     return true;
+}
+
+void SavegameController::rememberShown()
+{
+    for (std::size_t i = 0; i < kFieldCount; ++i)
+        if (kFields[i].text)
+            shown_[i] = ui_.fieldText(i);
 }
 
 void SavegameController::forgetStore()
@@ -154,12 +147,17 @@ void SavegameController::forgetStore()
 void SavegameController::imgsave_MouseUp(int Index, int /*Button*/, int /*Shift*/, float /*X*/,
                                          float /*Y*/)
 {
-    if (Index < 0 || Index >= kSlotCount)
+    pickSavegame(Index);
+}
+
+void SavegameController::pickSavegame(int index)
+{
+    if (index < 0 || index >= kSlotCount)
         return;
-    ui_.setSavegameCaption(Index == kQuicksaveSlot - 1
+    ui_.setSavegameCaption(index == kQuicksaveSlot - 1
                                ? QStringLiteral("Savegame - Quicksave")
-                               : QStringLiteral("Savegame - %1").arg(Index + 1));
-    slotnr_ = static_cast<qint16>(Index + 1);
+                               : QStringLiteral("Savegame - %1").arg(index + 1));
+    slotnr_ = static_cast<qint16>(index + 1);
     const SlotFiles files = slotFiles(gamepath_, slotnr_);
 
     bool canSave = false;
@@ -190,21 +188,58 @@ void SavegameController::imgsave_MouseUp(int Index, int /*Button*/, int /*Shift*
 
 bool SavegameController::gatherForWrite(SaveValues& out, const QString& script)
 {
-    out = values_;
-    for (const FieldView& field : kFieldViews) {
+    // Only fields whose line the script has are written; the others never stop a Save.
+    const FieldMask present = fields_with_lines(lines_);
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        if (!present.test(i))
+            continue;
+        const FieldDef& field = kFields[i];
+        if (field.flag)
+            out.*field.flag = ui_.fieldFlag(i);
+        if (field.choice)
+            out.*field.choice = ui_.fieldChoice(i);
+        if (!field.text)
+            continue;
+        const QString text = ui_.fieldText(i);
         QString why;
         std::string bytes;
-        if (!shownToSavegame(ui_.fieldText(field.txtIndex), bytes, &why)) {
+        bool fits = shownToSavegame(text, bytes, &why);
+        // A value as it was read goes back as it was; a new one must suit its line.
+        if (fits && text != shown_[i]) {
+            if (const ScriptResult r = check_new_value(field, bytes); !r) {
+                fits = false;
+                why = reasonOf(r);
+            }
+        }
+        if (!fits) {
             dialogs_.warn(kAppTitle, QStringLiteral("The field \"%1\" %2.\nNothing was saved; "
                                                     "%3 is unchanged.")
-                                         .arg(QLatin1String(field.caption), why, native(script)));
+                                         .arg(ui_.fieldName(i), why, native(script)));
             return false;
         }
-        out.*field.member = std::move(bytes);
+        out.*field.text = std::move(bytes);
     }
-    out.charCanFly = ui_.canFly();
-    out.charBackpack = ui_.backpack();
     return true;
+}
+
+void SavegameController::warnSaveFailed(const ScriptResult& saved, const QString& script,
+                                        const QString& backup)
+{
+    const bool backupFailed = saved.file == toFsPath(backup);
+    QString text = backupFailed
+                       ? QStringLiteral("Could not make the backup %1: %2.\nThe savegame was not "
+                                        "written")
+                             .arg(native(backup), reasonOf(saved))
+                       : QStringLiteral("Could not write %1: %2.\nThe savegame on disk is "
+                                        "unchanged")
+                             .arg(native(script), reasonOf(saved));
+    if (!saved.untouched)
+        text += QStringLiteral(".");  // the reason says what became of the backup
+    else if (backupFailed)
+        text += QStringLiteral("; %1 and its backup are unchanged.").arg(native(script));
+    else
+        text += QStringLiteral(", and so is its backup.");
+    dialogs_.warn(kAppTitle, text);
 }
 
 void SavegameController::cmdsave_Click()
@@ -260,32 +295,23 @@ void SavegameController::cmdsave_Click()
 
     // With a backup, the earlier backup is kept until the new script is in place, so a
     // failure leaves both as they were. Should the game write the script while this runs, the
-    // save stops and its version stays.
+    // save stops and the game's version stays.
+    const bool withBackup = ui_.createBackupTicked();
     FileRecord written;
     const ScriptResult saved =
-        ui_.createBackupTicked()
+        withBackup
             ? save_with_backup(script, toFsPath(files.backup), toWrite, lines_, expected, &written)
             : Save_save(script, toWrite, lines_, expected, &written);
     if (!saved) {
-        const bool backupFailed = saved.file == toFsPath(files.backup);
-        const QString what =
-            backupFailed ? QStringLiteral("Could not make the backup %1: %2.\nThe savegame was not "
-                                          "written")
-                               .arg(native(files.backup), reasonOf(saved))
-                         : QStringLiteral("Could not write %1: %2.\nThe savegame on disk is "
-                                          "unchanged")
-                               .arg(native(files.script), reasonOf(saved));
-        const QString state = !saved.untouched ? QStringLiteral(".")
-                              : backupFailed
-                                  ? QStringLiteral("; %1 and its backup are unchanged.").arg(native(files.script))
-                                  : QStringLiteral(", and so is its backup.");
-        dialogs_.warn(kAppTitle, what + state);
+        warnSaveFailed(saved, files.script, files.backup);
         return;
     }
+    readStamp_ = written;
+    rememberShown();
+    if (withBackup)
+        ui_.setLoadBackupEnabled(true);
     if (!saved.warning.empty())
         dialogs_.warn(kAppTitle, QString::fromStdString(saved.warning));
-    values_ = toWrite;
-    readStamp_ = written;
 }
 
 void SavegameController::cmdloadback_Click()
@@ -313,12 +339,13 @@ void SavegameController::mnupath_Click()
         return;  // cancelled: the game folder and Path.dat stay as they were
     const bool changed = chosen != gamepath_;
     gamepath_ = chosen;
+    QString file;
     QString error;
-    if (!writeSettingLine(pathFile(), gamepath_, &error)) {
+    if (!settings_.write(kPathDat, gamepath_, file, error)) {
         dialogs_.warn(kAppTitle, QStringLiteral("Could not write %1: %2.\nThe new game folder "
                                                 "is used until the editor is closed; the next "
                                                 "start uses the old one.")
-                                     .arg(native(pathFile()), error));
+                                     .arg(native(file), error));
     }
     Loadsavegamepics();
     if (changed) {
@@ -326,6 +353,15 @@ void SavegameController::mnupath_Click()
         forgetStore();
         ui_.setSaveEnabled(false);
         ui_.setLoadBackupEnabled(false);
+    }
+    const QString saveFolder = QFileInfo(slotFiles(gamepath_, 1).script).path();
+    if (!QFileInfo(saveFolder).isDir()) {
+        dialogs_.warn(kAppTitle,
+                      QStringLiteral("%1 has no %2 folder, so no savegames can be found there.\n"
+                                     "The folder is remembered all the same; choose File > "
+                                     "Select Vandralis path again if it is not where Vandralis "
+                                     "is installed.")
+                          .arg(native(gamepath_), native(QStringLiteral("Run/save"))));
     }
 }
 

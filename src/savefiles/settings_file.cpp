@@ -1,7 +1,11 @@
 #include "savefiles/settings_file.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace vandralis {
 
@@ -42,6 +46,58 @@ bool writeSettingLine(const QString& file, const QString& text, QString* error)
     if (!ok && error)
         *error = out.errorString();
     return ok;
+}
+
+SettingsFiles::SettingsFiles(QString programDir, QString userDir, bool installed)
+    : programDir_(std::move(programDir)), userDir_(std::move(userDir)), installed_(installed)
+{
+}
+
+SettingsFiles SettingsFiles::forThisProgram()
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+#ifdef Q_OS_WIN
+    // %APPDATA%: settings roam with the user, as Windows programs keep them.
+    const auto location = QStandardPaths::AppDataLocation;
+#else
+    const auto location = QStandardPaths::AppConfigLocation;
+#endif
+    const bool installed = QFileInfo::exists(
+        programDir + QStringLiteral("/../share/applications/" VANDRALIS_APP_ID ".desktop"));
+    return SettingsFiles(programDir, QStandardPaths::writableLocation(location), installed);
+}
+
+QString SettingsFiles::fileToRead(const QString& name) const
+{
+    const QString beside = QDir(programDir_).filePath(name);
+    return QFileInfo::exists(beside) ? beside : QDir(userDir_).filePath(name);
+}
+
+std::optional<QString> SettingsFiles::read(const QString& name) const
+{
+    return readSettingLine(fileToRead(name));
+}
+
+bool SettingsFiles::write(const QString& name, const QString& text, QString& writtenTo,
+                          QString& error) const
+{
+    const QString beside = QDir(programDir_).filePath(name);
+    const bool there = QFileInfo::exists(beside);
+    if (there || !installed_) {
+        writtenTo = beside;
+        if (writeSettingLine(beside, text, &error))
+            return true;
+        // The one a portable copy reads: its failure is the user's to hear of.
+        if (there)
+            return false;
+    }
+    // The program's folder is not the user's: keep the setting in the user's own folder.
+    writtenTo = QDir(userDir_).filePath(name);
+    if (!QDir().mkpath(userDir_)) {
+        error = QStringLiteral("its folder %1 cannot be created").arg(QDir::toNativeSeparators(userDir_));
+        return false;
+    }
+    return writeSettingLine(writtenTo, text, &error);
 }
 
 }  // namespace vandralis

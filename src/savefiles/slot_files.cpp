@@ -33,13 +33,4 @@ std::filesystem::path toFsPath(const QString& path)
 #endif
 }
 
-QString fromFsPath(const std::filesystem::path& path)
-{
-#ifdef _WIN32
-    return QString::fromStdWString(path.wstring());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-#endif
-}
-
 }  // namespace vandralis

@@ -26,8 +26,7 @@ SlotFiles slotFiles(const QString& gamepath, int slotnr);
 // How the user knows the savegame: "Slot 7" or "The quick-save".
 QString slotDisplayName(int slotnr);
 
-// Conversions for handing paths to the savegame core.
+// A path as the savegame core takes it.
 std::filesystem::path toFsPath(const QString& path);
-QString fromFsPath(const std::filesystem::path& path);
 
 }  // namespace vandralis

@@ -12,19 +12,21 @@ bool isformated(const std::filesystem::path& Save)
     return read_file(Save, bytes) && is_line_form(bytes);
 }
 
-void read_script(std::string_view bytes, SaveValues& values, SaveLines& lines)
+FieldMask read_script(std::string_view bytes, SaveValues& values, SaveLines& lines)
 {
     SaveLines fresh;
     SectionWalk walk;
+    FieldMask assigned;
     for_each_line(bytes, [&](std::string_view raw, std::string_view) {
         const auto line = drop_leading_blanks(raw);
         ++fresh.count;
         if (fresh.count <= SaveLines::kCapacity)
             fresh.lines.emplace_back(line);
         if (const FieldGroup group = walk.step(line))
-            read_line(line, group, values);
+            assigned |= read_line(line, group, values);
     });
     lines = std::move(fresh);
+    return assigned;
 }
 
 OpenResult open_save(const std::filesystem::path& Save, SaveValues& values, SaveLines& lines,
@@ -53,7 +55,7 @@ OpenResult open_save(const std::filesystem::path& Save, SaveValues& values, Save
             }
         }
     }
-    read_script(bytes, values, lines);
+    result.assigned = read_script(bytes, values, lines);
     return result;
 }
 

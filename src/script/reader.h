@@ -17,7 +17,8 @@ bool isformated(const std::filesystem::path& Save);
 
 // Reads script text into `values` (field by field; fields whose line is missing keep their
 // value) and replaces `lines`. Never fails: a rule that cannot be carried out is skipped.
-void read_script(std::string_view bytes, SaveValues& values, SaveLines& lines);
+// Returns the fields that were given a value.
+FieldMask read_script(std::string_view bytes, SaveValues& values, SaveLines& lines);
 
 enum class LineFormFix {
     RewriteFile,   // as the editor does: a file not in line form is rewritten in line form
@@ -33,6 +34,7 @@ enum class LineFormFix {
 // read, or of the bytes written when the file was brought into line form.
 struct OpenResult : ScriptResult {
     bool converted = false;  // the file was not in line form
+    FieldMask assigned;      // the fields the script gave a value
 };
 OpenResult open_save(const std::filesystem::path& Save, SaveValues& values, SaveLines& lines,
                      LineFormFix fix = LineFormFix::RewriteFile, FileRecord* record = nullptr);

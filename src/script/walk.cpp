@@ -58,57 +58,60 @@ Numbers split_numbers(std::string_view line, std::ptrdiff_t s)
 }
 
 // The characters before the number's first "."; a number without one leaves its field as it was.
-void take_integer_part(std::string_view number, std::string& field)
+bool take_integer_part(std::string_view number, std::string& field)
 {
     const auto dot = number.find('.');
-    if (dot != std::string_view::npos)
-        field.assign(number.substr(0, dot));
+    if (dot == std::string_view::npos)
+        return false;
+    field.assign(number.substr(0, dot));
+    return true;
 }
 
-void read_field(std::string_view line, const FieldDef& f, SaveValues& v)
+// Takes the field's value out of its line; false when the line does not give it one.
+bool read_field(std::string_view line, const FieldDef& f, SaveValues& v)
 {
     const auto after = f.command.size();
     switch (f.form) {
     case ValueForm::Rest:
         (v.*f.text).assign(line.substr(after));
-        break;
+        return true;
     case ValueForm::Quoted: {
         // `" "` stands between the command and the text, and a quote closes it.
         const auto start = first_position(f) + 3;
         const auto length = static_cast<std::ptrdiff_t>(line.size()) - start;
-        if (length >= 0)
-            (v.*f.text).assign(Mid(line, start, length));
-        break;
+        if (length < 0)
+            return false;
+        (v.*f.text).assign(Mid(line, start, length));
+        return true;
     }
     case ValueForm::IntegerPart: {
         // "75.500000" gives 75; without a "." after the start the field becomes empty.
         const auto start = first_position(f);
         (v.*f.text).assign(Mid(line, start, Instrt(line, start, ".")));
-        break;
+        return true;
     }
     case ValueForm::PositionX:
-        take_integer_part(split_numbers(line, first_position(f)).first, v.*f.text);
-        break;
+        return take_integer_part(split_numbers(line, first_position(f)).first, v.*f.text);
     case ValueForm::PositionY:
-        take_integer_part(split_numbers(line, first_position(f)).second, v.*f.text);
-        break;
+        return take_integer_part(split_numbers(line, first_position(f)).second, v.*f.text);
     case ValueForm::PositionZ:
-        take_integer_part(split_numbers(line, first_position(f)).third, v.*f.text);
-        break;
+        return take_integer_part(split_numbers(line, first_position(f)).third, v.*f.text);
     case ValueForm::Direction:
         (v.*f.text).assign(split_numbers(line, first_position(f)).second);
-        break;
+        return true;
     case ValueForm::Flag:
         v.*f.flag = line.substr(after) == "true";
-        break;
+        return true;
     case ValueForm::Backpack:
-        if (line.size() > after) {
-            for (int i = 0; i < static_cast<int>(std::size(kBackpackLetters)); ++i)
-                if (line[after] == kBackpackLetters[i])
-                    v.*f.choice = i;
+        for (int i = 0; line.size() > after && i < static_cast<int>(std::size(kBackpackLetters)); ++i) {
+            if (line[after] == kBackpackLetters[i]) {
+                v.*f.choice = i;
+                return true;
+            }
         }
-        break;
+        return false;
     }
+    return false;
 }
 
 // The game writes numbers with six decimals; the editor holds integer parts only.
@@ -163,10 +166,13 @@ FieldGroup SectionWalk::step(std::string_view line)
     return group;
 }
 
-void read_line(std::string_view line, FieldGroup group, SaveValues& values)
+FieldMask read_line(std::string_view line, FieldGroup group, SaveValues& values)
 {
-    for (const FieldDef& f : group.fields())
-        read_field(line, f, values);
+    FieldMask assigned;
+    for (std::size_t i = 0; i < group.count; ++i)
+        if (read_field(line, kFields[group.first + i], values))
+            assigned.set(group.first + i);
+    return assigned;
 }
 
 std::optional<std::string> build_line(FieldGroup group, const SaveValues& v)

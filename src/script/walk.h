@@ -36,7 +36,8 @@ private:
 
 // Takes the values of `group` out of `line` into `values`; a value that cannot be taken (a
 // position number without ".", an objective line too short) leaves its field as it was.
-void read_line(std::string_view line, FieldGroup group, SaveValues& values);
+// Returns the fields that were given a value.
+FieldMask read_line(std::string_view line, FieldGroup group, SaveValues& values);
 
 // The line that holds the values of `group`, or nullopt when it stays as read (a backpack of
 // -1).

@@ -41,12 +41,14 @@ QImage makePlaceholderThumbnail()
     return image;
 }
 
-QImage makeWindowIcon()
+QImage makeWindowIcon(int size)
 {
-    QImage image(32, 32, QImage::Format_ARGB32);
+    QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
+    // Drawn on a 32 x 32 grid and scaled, so every size shows the same picture.
+    p.scale(size / 32.0, size / 32.0);
     // Sea, island and sun.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(30, 90, 200));

@@ -8,7 +8,8 @@ namespace vandralis {
 // a large question mark in a frame above a dashed line.
 QImage makePlaceholderThumbnail();
 
-// The window's 32 x 32 icon: a little island under a save mark.
-QImage makeWindowIcon();
+// The editor's icon, `size` pixels square: a little island in the sea under the sun. The window
+// shows it at 32 x 32; the installed icons are these pictures, drawn once to PNG files.
+QImage makeWindowIcon(int size = 32);
 
 }  // namespace vandralis

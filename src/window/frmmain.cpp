@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -17,27 +18,27 @@
 #include "controls/property_bag.h"
 #include "controls/twips.h"
 #include "controls/vbcolor.h"
-#include "savefiles/slot_files.h"
 #include "window/artwork.h"
 #include "window/image_control.h"
-#include "window/layout_table.h"
 
 namespace vandralis {
 
 namespace {
 
-// The client area below the menu bar, in twips.
-constexpr int kClientWidth = 7920;
-constexpr int kClientHeight = 8010;
+QString quicksaveOr(int index, const char* slot)
+{
+    return index == kThumbnailCount - 1 ? QStringLiteral("Quicksave")
+                                        : QString::fromLatin1(slot).arg(index + 1);
+}
 
 }  // namespace
 
-frmmain::frmmain(Dialogs& dialogs, const QString& settingsDir, QWidget* parent)
-    : QMainWindow(parent)
+frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent)
+    : QMainWindow(parent), placeholder_(makePlaceholderThumbnail())
 {
     setObjectName("frmmain");
     setWindowTitle(QStringLiteral("Vandralis - Savegame editor 0.1"));
-    setWindowIcon(QIcon(QPixmap::fromImage(makeWindowIcon())));
+    setWindowIcon(QIcon(QPixmap::fromImage(makeWindowIcon(32))));
     // A fixed dialog frame: a close button, no minimise or maximise button.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -52,7 +53,8 @@ frmmain::frmmain(Dialogs& dialogs, const QString& settingsDir, QWidget* parent)
     host_.setUserMode(true);
     createMenu();
     createControls();
-    controller_ = std::make_unique<SavegameController>(*this, dialogs, settingsDir);
+    setTabOrder();
+    controller_ = std::make_unique<SavegameController>(*this, dialogs, std::move(settings));
     wireEvents();
 
     setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height());
@@ -64,12 +66,14 @@ bool frmmain::Form_Load() { return controller_->Form_Load(); }
 
 void frmmain::createMenu()
 {
-    // No shortcut keys and no access-key letters.
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    file->menuAction()->setObjectName("mnufile");
-    menu_.insert("mnufile", file->menuAction());
+    // No shortcut keys and no access-key letters. The menu drops down as a window of its own,
+    // which takes the application's font unless it is given the window's.
+    fileMenu_ = menuBar()->addMenu(QStringLiteral("File"));
+    fileMenu_->setFont(font());
+    fileMenu_->menuAction()->setObjectName("mnufile");
+    menu_.insert("mnufile", fileMenu_->menuAction());
     auto add = [&](const char* name, const QString& caption) {
-        QAction* action = file->addAction(caption);
+        QAction* action = fileMenu_->addAction(caption);
         action->setObjectName(name);
         menu_.insert(name, action);
         return action;
@@ -77,115 +81,191 @@ void frmmain::createMenu()
     add("mnupath", QStringLiteral("Select Vandralis path"));
     // There is no language window; the item is greyed so it cannot be chosen.
     add("mnusellang", QString::fromUtf8("Sprache wählen"))->setEnabled(false);
-    QAction* separator = file->addSeparator();
+    QAction* separator = fileMenu_->addSeparator();
     separator->setObjectName("mnut1");
     menu_.insert("mnut1", separator);
     add("mnuend", QStringLiteral("Close"));
 }
 
+QWidget* frmmain::createCustom(const ControlSpec& spec, QWidget* container)
+{
+    UserControl* custom = nullptr;
+    if (spec.kind == ControlKind::Powerframe) {
+        auto* frame = new Powerframe(container);
+        if (std::strcmp(spec.name, "pfsavegame") == 0)
+            pfsavegame_ = frame;
+        custom = frame;
+    } else {
+        custom = new pflabel(container);
+    }
+    custom->setObjectName(QString::fromUtf8(spec.name));  // named before loading, for reports
+    PropertyBag stored = storedProperties(spec);
+    host_.load(*custom, stored);  // failures are collected in host_.errors()
+    custom->move(twipsToRect(spec.left, spec.top, spec.width, spec.height).topLeft());
+    return custom;
+}
+
+QLineEdit* frmmain::createTextBox(const ControlSpec& spec, QWidget* container)
+{
+    auto* edit = new QLineEdit(QString::fromUtf8(spec.caption), container);
+    // No length limit: a savegame line can be longer than QLineEdit's default 32767.
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    return edit;
+}
+
+QComboBox* frmmain::createComboBox(const ControlSpec&, QWidget* container)
+{
+    auto* list = new QComboBox(container);
+    list->setEditable(false);
+    for (const char* item : {"Goliath", "John", "Susie"})
+        list->addItem(QString::fromUtf8(item), 0);
+    list->setCurrentIndex(-1);
+    // A wheel turned while scrolling past the list must not change the owner Save writes.
+    list->installEventFilter(this);
+    return list;
+}
+
+QCheckBox* frmmain::createCheckBox(const ControlSpec& spec, QWidget* container)
+{
+    auto* box = new QCheckBox(QString::fromUtf8(spec.caption), container);
+    box->setChecked(spec.checked);
+    if (std::strcmp(spec.name, "chkback") == 0)
+        chkback_ = box;
+    return box;
+}
+
+QPushButton* frmmain::createButton(const ControlSpec& spec, QWidget* container)
+{
+    auto* button = new QPushButton(QString::fromUtf8(spec.caption), container);
+    if (std::strcmp(spec.name, "cmdsave") == 0)
+        cmdsave_ = button;
+    else if (std::strcmp(spec.name, "cmdloadback") == 0)
+        cmdloadback_ = button;
+    return button;
+}
+
+ImageControl* frmmain::createImage(const ControlSpec& spec, QWidget* container)
+{
+    auto* image = new ImageControl(container);
+    image->setPicture(placeholder_);
+    image->setAccessibleName(quicksaveOr(spec.index, "Slot %1"));
+    // The thumbnails are one stop of the Tab key; setTabOrder() makes the first one that stop.
+    image->setFocusPolicy(Qt::ClickFocus);
+    imgsave_.at(spec.index) = image;
+    return image;
+}
+
+QLabel* frmmain::createLabel(const ControlSpec& spec, QWidget* container)
+{
+    auto* label = new QLabel(QString::fromUtf8(spec.caption), container);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, vbColor(kCaptionBlue));
+    label->setPalette(palette);
+    // The image above it covers its top edge: its text sits at the bottom, clear of it.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    return label;
+}
+
 void frmmain::createControls()
 {
-    const QImage placeholder = makePlaceholderThumbnail();
     for (const ControlSpec& spec : mainWindowLayout()) {
         QWidget* container = std::strcmp(spec.container, "frmmain") == 0
                                  ? centralWidget()
                                  : control(spec.container, spec.containerIndex);
         Q_ASSERT(container);
-        const QString caption = QString::fromUtf8(spec.caption);
-        const QRect geometry = twipsToRect(spec.left, spec.top, spec.width, spec.height);
+        // The field the control shows, if any; its kind decides which pointer is filled.
+        FieldControl* field = spec.field ? &fields_.at(field_index(spec.field)) : nullptr;
         QWidget* widget = nullptr;
-
         switch (spec.kind) {
         case ControlKind::Powerframe:
-        case ControlKind::PfLabel: {
-            UserControl* custom = spec.kind == ControlKind::Powerframe
-                                      ? static_cast<UserControl*>(new Powerframe(container))
-                                      : static_cast<UserControl*>(new pflabel(container));
-            PropertyBag stored = storedProperties(spec);
-            host_.load(*custom, stored);  // failures are collected in host_.errors()
-            custom->move(geometry.topLeft());
-            widget = custom;
-            break;
-        }
+        case ControlKind::PfLabel: widget = createCustom(spec, container); break;
         case ControlKind::TextBox: {
-            auto* edit = new QLineEdit(caption, container);
-            // No length limit: a savegame line can be longer than QLineEdit's default 32767.
-            edit->setMaxLength(std::numeric_limits<int>::max());
+            QLineEdit* edit = createTextBox(spec, container);
+            if (field)
+                field->text = edit;
             widget = edit;
             break;
         }
         case ControlKind::ComboBox: {
-            auto* list = new QComboBox(container);
-            list->setEditable(false);
-            for (const char* item : {"Goliath", "John", "Susie"})
-                list->addItem(QString::fromUtf8(item), 0);
-            list->setCurrentIndex(-1);
+            QComboBox* list = createComboBox(spec, container);
+            if (field)
+                field->choice = list;
             widget = list;
             break;
         }
         case ControlKind::CheckBox: {
-            auto* box = new QCheckBox(caption, container);
-            box->setChecked(spec.checked);
+            QCheckBox* box = createCheckBox(spec, container);
+            if (field)
+                field->flag = box;
             widget = box;
             break;
         }
-        case ControlKind::CommandButton:
-            widget = new QPushButton(caption, container);
-            break;
-        case ControlKind::PictureBox:
-            widget = new QWidget(container);
-            break;
-        case ControlKind::Image: {
-            auto* image = new ImageControl(container);
-            image->setPicture(placeholder);
-            widget = image;
-            break;
+        case ControlKind::CommandButton: widget = createButton(spec, container); break;
+        case ControlKind::PictureBox: widget = new QWidget(container); break;
+        case ControlKind::Image: widget = createImage(spec, container); break;
+        case ControlKind::Label: widget = createLabel(spec, container); break;
         }
-        case ControlKind::Label: {
-            auto* label = new QLabel(caption, container);
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, vbColor(kCaptionBlue));
-            label->setPalette(palette);
-            widget = label;
-            break;
-        }
+        if (field) {
+            field->name = QString::fromUtf8(spec.accessibleName);
+            widget->setAccessibleName(field->name);
         }
 
         widget->setObjectName(QString::fromUtf8(spec.name));
         if (spec.index >= 0)
             widget->setProperty("index", spec.index);
         if (spec.kind != ControlKind::Powerframe && spec.kind != ControlKind::PfLabel)
-            widget->setGeometry(geometry);
+            widget->setGeometry(twipsToRect(spec.left, spec.top, spec.width, spec.height));
         widget->setEnabled(spec.enabled);
         widget->show();
         controls_.insert({QString::fromUtf8(spec.name), spec.index}, widget);
     }
+}
 
-    // Only the buttons, check boxes, text boxes and the list take the focus, in this order.
+void frmmain::setTabOrder()
+{
+    // Only the buttons, check boxes, text boxes and the list take the focus, in this order; the
+    // thumbnails follow as one stop, moved within by the arrow keys.
     QWidget* previous = nullptr;
     for (const TabStop& stop : mainWindowTabOrder()) {
         QWidget* next = control(stop.name, stop.index);
         next->setFocusPolicy(Qt::StrongFocus);
         if (previous)
-            setTabOrder(previous, next);
+            QWidget::setTabOrder(previous, next);
         previous = next;
     }
+    for (ImageControl* image : imgsave_) {
+        QWidget::setTabOrder(previous, image);
+        previous = image;
+    }
+    imgsave_.front()->setFocusPolicy(Qt::StrongFocus);
+}
+
+void frmmain::focusThumbnail(int index)
+{
+    imgsave_.at(index)->setFocus(Qt::OtherFocusReason);
 }
 
 void frmmain::wireEvents()
 {
     // Exactly the events that have a command; nothing else of the window reacts.
-    for (int i = 0; i < kSlotCount; ++i) {
-        auto* image = static_cast<ImageControl*>(control("imgsave", i));
+    for (int i = 0; i < kThumbnailCount; ++i) {
+        ImageControl* image = imgsave_.at(i);
         connect(image, &ImageControl::MouseUp, this, [this, i](int button, int shift, float x,
                                                                 float y) {
             controller_->imgsave_MouseUp(i, button, shift, x, y);
         });
+        connect(image, &ImageControl::activated, this, [this, i] { controller_->pickSavegame(i); });
+        connect(image, &ImageControl::moveFocus, this, [this, i](int dx, int dy) {
+            focusThumbnail(thumbnailNeighbour(i, dx, dy));
+        });
+        // The thumbnail last in focus is the one Tab comes back to.
+        connect(image, &ImageControl::focusEntered, this, [this, image] {
+            for (ImageControl* other : imgsave_)
+                other->setFocusPolicy(other == image ? Qt::StrongFocus : Qt::ClickFocus);
+        });
     }
-    connect(static_cast<QPushButton*>(control("cmdsave")), &QPushButton::clicked, this,
-            [this] { controller_->cmdsave_Click(); });
-    connect(static_cast<QPushButton*>(control("cmdloadback")), &QPushButton::clicked, this,
-            [this] { controller_->cmdloadback_Click(); });
+    connect(cmdsave_, &QPushButton::clicked, this, [this] { controller_->cmdsave_Click(); });
+    connect(cmdloadback_, &QPushButton::clicked, this, [this] { controller_->cmdloadback_Click(); });
     connect(menu_.value("mnupath"), &QAction::triggered, this,
             [this] { controller_->mnupath_Click(); });
     connect(menu_.value("mnuend"), &QAction::triggered, this,
@@ -199,58 +279,87 @@ QWidget* frmmain::control(const QString& name, int index) const
 
 QAction* frmmain::menuAction(const QString& name) const { return menu_.value(name, nullptr); }
 
+bool frmmain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel && watched->isWidgetType() &&
+        !static_cast<QWidget*>(watched)->hasFocus())
+        return true;  // only a list the user is working in turns with the wheel
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmmain::placeOnScreen()
+{
+    QScreen* s = screen();
+    if (!s)
+        return;
+    // Centred; on a screen too small for it, the title and menu bars stay on the screen.
+    const QRect available = s->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(available.center());
+    if (frame.top() < available.top())
+        frame.moveTop(available.top());
+    if (frame.left() < available.left())
+        frame.moveLeft(available.left());
+    move(frame.topLeft());
+}
+
 void frmmain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!centred_) {
-        centred_ = true;
-        if (QScreen* s = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(s->availableGeometry().center());
-            move(frame.topLeft());
+    if (shownBefore_)
+        return;
+    shownBefore_ = true;
+    placeOnScreen();
+    // The focus starts where Tab starts: the first control of the order that can take it.
+    for (const TabStop& stop : mainWindowTabOrder()) {
+        QWidget* w = control(stop.name, stop.index);
+        if (w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
         }
     }
 }
 
 void frmmain::setSavegameCaption(const QString& caption)
 {
-    host_.setProperty(*control("pfsavegame"), "Caption", caption);
+    host_.setProperty(*pfsavegame_, "Caption", caption);
 }
 
-void frmmain::setSaveEnabled(bool enabled) { control("cmdsave")->setEnabled(enabled); }
+void frmmain::setSaveEnabled(bool enabled) { cmdsave_->setEnabled(enabled); }
 
-void frmmain::setLoadBackupEnabled(bool enabled) { control("cmdloadback")->setEnabled(enabled); }
+void frmmain::setLoadBackupEnabled(bool enabled) { cmdloadback_->setEnabled(enabled); }
 
-bool frmmain::createBackupTicked() const
+bool frmmain::createBackupTicked() const { return chkback_->isChecked(); }
+
+QString frmmain::fieldText(std::size_t field) const { return fields_.at(field).text->text(); }
+
+void frmmain::setFieldText(std::size_t field, const QString& text)
 {
-    return static_cast<QCheckBox*>(control("chkback"))->isChecked();
+    fields_.at(field).text->setText(text);
 }
 
-QString frmmain::fieldText(int txtIndex) const
+bool frmmain::fieldFlag(std::size_t field) const { return fields_.at(field).flag->isChecked(); }
+
+void frmmain::setFieldFlag(std::size_t field, bool set) { fields_.at(field).flag->setChecked(set); }
+
+int frmmain::fieldChoice(std::size_t field) const
 {
-    return static_cast<QLineEdit*>(control("txt", txtIndex))->text();
+    return fields_.at(field).choice->currentIndex();
 }
 
-void frmmain::setFieldText(int txtIndex, const QString& text)
+void frmmain::setFieldChoice(std::size_t field, int index)
 {
-    static_cast<QLineEdit*>(control("txt", txtIndex))->setText(text);
+    fields_.at(field).choice->setCurrentIndex(index);
 }
 
-bool frmmain::canFly() const { return static_cast<QCheckBox*>(control("chk"))->isChecked(); }
-
-void frmmain::setCanFly(bool ticked) { static_cast<QCheckBox*>(control("chk"))->setChecked(ticked); }
-
-int frmmain::backpack() const { return static_cast<QComboBox*>(control("cbo"))->currentIndex(); }
-
-void frmmain::setBackpack(int listIndex)
-{
-    static_cast<QComboBox*>(control("cbo"))->setCurrentIndex(listIndex);
-}
+QString frmmain::fieldName(std::size_t field) const { return fields_.at(field).name; }
 
 void frmmain::setThumbnail(int index, const QImage& picture)
 {
-    static_cast<ImageControl*>(control("imgsave", index))->setPicture(picture);
+    imgsave_.at(index)->setPicture(picture);
 }
+
+void frmmain::showPlaceholder(int index) { imgsave_.at(index)->setPicture(placeholder_); }
 
 void frmmain::closeWindow() { close(); }
 

@@ -4,18 +4,25 @@
 #include <QMap>
 #include <QPair>
 
+#include <array>
 #include <memory>
 
 #include "controls/control_host.h"
 #include "savefiles/editor_ui.h"
 #include "savefiles/savegame_controller.h"
+#include "script/save_values.h"
+#include "window/layout_table.h"
+#include "window/thumbnail_grid.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class Powerframe;
+class pflabel;
 
 namespace vandralis {
 
@@ -27,8 +34,8 @@ class frmmain : public QMainWindow, public EditorUi {
     Q_OBJECT
 
 public:
-    // `settingsDir` holds Path.dat and Language.dat (the program's folder in the application).
-    frmmain(Dialogs& dialogs, const QString& settingsDir, QWidget* parent = nullptr);
+    // `settings` says where Path.dat and Language.dat live.
+    frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent = nullptr);
     ~frmmain() override;
 
     // Start-up; false when the program is to end without showing the window (first run).
@@ -45,28 +52,62 @@ public:
     void setSaveEnabled(bool enabled) override;
     void setLoadBackupEnabled(bool enabled) override;
     bool createBackupTicked() const override;
-    QString fieldText(int txtIndex) const override;
-    void setFieldText(int txtIndex, const QString& text) override;
-    bool canFly() const override;
-    void setCanFly(bool ticked) override;
-    int backpack() const override;
-    void setBackpack(int listIndex) override;
+    QString fieldText(std::size_t field) const override;
+    void setFieldText(std::size_t field, const QString& text) override;
+    bool fieldFlag(std::size_t field) const override;
+    void setFieldFlag(std::size_t field, bool set) override;
+    int fieldChoice(std::size_t field) const override;
+    void setFieldChoice(std::size_t field, int index) override;
+    QString fieldName(std::size_t field) const override;
     void setThumbnail(int index, const QImage& picture) override;
+    void showPlaceholder(int index) override;
     void closeWindow() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Creation, by kind of control; each returns the new widget, in its container.
+    QWidget* createCustom(const ControlSpec& spec, QWidget* container);
+    QLineEdit* createTextBox(const ControlSpec& spec, QWidget* container);
+    QComboBox* createComboBox(const ControlSpec& spec, QWidget* container);
+    QCheckBox* createCheckBox(const ControlSpec& spec, QWidget* container);
+    QPushButton* createButton(const ControlSpec& spec, QWidget* container);
+    ImageControl* createImage(const ControlSpec& spec, QWidget* container);
+    QLabel* createLabel(const ControlSpec& spec, QWidget* container);
     void createControls();
     void createMenu();
+    void setTabOrder();
     void wireEvents();
+    // Moves the focus within the thumbnails, which Tab reaches as one stop.
+    void focusThumbnail(int index);
+    void placeOnScreen();
 
     ControlHost host_;
     std::unique_ptr<SavegameController> controller_;
-    QMap<QPair<QString, int>, QWidget*> controls_;
+
+    // The widgets the commands act on, filled where they are created.
+    Powerframe* pfsavegame_ = nullptr;
+    QPushButton* cmdsave_ = nullptr;
+    QPushButton* cmdloadback_ = nullptr;
+    QCheckBox* chkback_ = nullptr;
+    std::array<ImageControl*, kThumbnailCount> imgsave_{};
+    // The value fields by their row in kFields: the control that shows each (a text box for a
+    // text, the check box for a flag, the list for a choice) and what the user calls it.
+    struct FieldControl {
+        QLineEdit* text = nullptr;
+        QCheckBox* flag = nullptr;
+        QComboBox* choice = nullptr;
+        QString name;
+    };
+    std::array<FieldControl, kFieldCount> fields_{};
+    QImage placeholder_;
+    QMenu* fileMenu_ = nullptr;
+
+    QMap<QPair<QString, int>, QWidget*> controls_;  // every control by name, for look-ups
     QMap<QString, QAction*> menu_;
-    bool centred_ = false;
+    bool shownBefore_ = false;
 };
 
 }  // namespace vandralis

@@ -1,13 +1,57 @@
 #include "window/image_control.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "controls/mouse_masks.h"
 #include "controls/twips.h"
 
 namespace vandralis {
 
-ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {}
+namespace {
+
+// What a screen reader sees of a thumbnail: a button under its name ("Slot 3", "Quicksave")
+// that it can press.
+class ThumbnailAccessible : public QAccessibleWidget {
+public:
+    explicit ThumbnailAccessible(ImageControl* image)
+        : QAccessibleWidget(image, QAccessible::Button)
+    {
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} << QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            emit static_cast<ImageControl*>(widget())->activated();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* thumbnailAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("vandralis::ImageControl") && object && object->isWidgetType())
+        return new ThumbnailAccessible(static_cast<ImageControl*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+ImageControl::ImageControl(QWidget* parent) : QWidget(parent)
+{
+    static const bool registered = [] {
+        QAccessible::installFactory(thumbnailAccessible);
+        return true;
+    }();
+    (void)registered;
+}
 
 void ImageControl::setPicture(const QImage& picture)
 {
@@ -17,33 +61,59 @@ void ImageControl::setPicture(const QImage& picture)
 
 void ImageControl::paintEvent(QPaintEvent*)
 {
-    if (picture_.isNull())
-        return;
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(rect(), picture_);
+    if (!picture_.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(rect(), picture_);
+    }
+    if (hasFocus()) {
+        // Plain to see on any picture: the highlight colour, two pixels wide, inside the edge.
+        QPen pen(palette().color(QPalette::Active, QPalette::Highlight), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
 }
 
 void ImageControl::mouseReleaseEvent(QMouseEvent* event)
 {
-    int button = 0;
-    switch (event->button()) {
-    case Qt::LeftButton: button = 1; break;
-    case Qt::RightButton: button = 2; break;
-    case Qt::MiddleButton: button = 4; break;
-    default: button = 0; break;
-    }
-    int shift = 0;
-    if (event->modifiers() & Qt::ShiftModifier) shift |= 1;
-    if (event->modifiers() & Qt::ControlModifier) shift |= 2;
-    if (event->modifiers() & Qt::AltModifier) shift |= 4;
     const QPointF at = event->position();
     // Qt delivers the release to the widget that got the press even when the pointer has left
     // it; only a release over the image picks.
     if (!rect().contains(at.toPoint()))
         return;
-    emit MouseUp(button, shift, static_cast<float>(pixelsToTwips(at.x())),
+    emit MouseUp(buttonMask(event->button()), shiftMask(event->modifiers()),
+                 static_cast<float>(pixelsToTwips(at.x())),
                  static_cast<float>(pixelsToTwips(at.y())));
+}
+
+void ImageControl::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        emit activated();
+        return;
+    case Qt::Key_Left: emit moveFocus(-1, 0); return;
+    case Qt::Key_Right: emit moveFocus(1, 0); return;
+    case Qt::Key_Up: emit moveFocus(0, -1); return;
+    case Qt::Key_Down: emit moveFocus(0, 1); return;
+    default: QWidget::keyPressEvent(event);
+    }
+}
+
+void ImageControl::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+    emit focusEntered();
+}
+
+void ImageControl::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 }  // namespace vandralis

@@ -6,7 +6,9 @@
 namespace vandralis {
 
 // An image control: shows its picture stretched to its own size and reports the release of any
-// mouse button with the button and shift masks and the position in twips.
+// mouse button with the button and shift masks and the position in twips. It takes the focus,
+// shows it with a frame, and reports Enter or Space as activated(); screen readers see it as a
+// button under its accessible name.
 class ImageControl : public QWidget {
     Q_OBJECT
 
@@ -19,10 +21,18 @@ public:
 signals:
     // Button: 1 left, 2 right, 4 middle. Shift: 1 Shift, 2 Ctrl, 4 Alt.
     void MouseUp(int Button, int Shift, float X, float Y);
+    // Enter or Space, or a screen reader's press.
+    void activated();
+    // An arrow key: the next thumbnail dx columns or dy rows on should take the focus.
+    void moveFocus(int dx, int dy);
+    void focusEntered();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QImage picture_;

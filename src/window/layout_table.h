@@ -31,13 +31,17 @@ struct ControlSpec {
     const char* caption;    // caption or initial text
     bool enabled = true;
     bool checked = false;   // check boxes
+    // The savegame value the control shows (a name of kFields), and what a screen reader and
+    // the editor's messages call it, from its caption and group.
+    const char* field = nullptr;
+    const char* accessibleName = nullptr;
 };
 
 // Every control of the window, in creation order (a control created later lies above its
 // earlier siblings).
 std::span<const ControlSpec> mainWindowLayout();
 
-// The focus order of the Tab key, by (name, index).
+// The focus order of the Tab key, by (name, index). The thumbnails follow it as one group.
 struct TabStop {
     const char* name;
     int index;
@@ -56,5 +60,9 @@ QFont designFont();
 
 // Pure blue in 0x00BBGGRR: the group captions and "Quicksave ^".
 inline constexpr unsigned kCaptionBlue = 0x00FF0000;
+
+// The client area below the menu bar, in twips.
+inline constexpr int kClientWidth = 7920;
+inline constexpr int kClientHeight = 8010;
 
 }  // namespace vandralis

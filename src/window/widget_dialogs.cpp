@@ -1,8 +1,15 @@
 #include "window/widget_dialogs.h"
 
-#include <QFileDialog>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <shlobj.h>
+#else
+#include "window/folder_chooser.h"
+#endif
 
 namespace vandralis {
 
@@ -29,10 +36,37 @@ bool WidgetDialogs::confirm(const QString& title, const QString& text, const QSt
     return box.clickedButton() == accept;
 }
 
-QString WidgetDialogs::chooseFolder(const QString& title)
+#ifdef Q_OS_WIN
+
+// The shell's own folder chooser, which shows the prompt inside it. It has no owner window and
+// offers only file-system folders; the wide call keeps names outside the ANSI code page.
+QString WidgetDialogs::chooseFolder(const QString& prompt)
 {
-    return QFileDialog::getExistingDirectory(parent_, title, QString(),
-                                             QFileDialog::ShowDirsOnly);
+    const std::wstring title = prompt.toStdWString();
+    BROWSEINFOW info{};
+    info.hwndOwner = nullptr;
+    info.pidlRoot = nullptr;
+    info.pszDisplayName = nullptr;
+    info.lpszTitle = title.c_str();
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&info);
+    if (!item)
+        return {};
+    std::wstring path(32768, L'\0');
+    const BOOL found = SHGetPathFromIDListEx(item, path.data(), static_cast<DWORD>(path.size()),
+                                             GPFIDL_DEFAULT);
+    CoTaskMemFree(item);
+    return found ? QString::fromWCharArray(path.c_str()) : QString();
 }
+
+#else
+
+QString WidgetDialogs::chooseFolder(const QString& prompt)
+{
+    FolderChooser chooser(prompt, QDir::homePath(), parent_);
+    return chooser.exec() == QDialog::Accepted ? chooser.chosenFolder() : QString();
+}
+
+#endif
 
 }  // namespace vandralis

@@ -6,8 +6,8 @@
 
 namespace vandralis {
 
-// The real message boxes and Qt's folder chooser, owned by `parent` (may be null: the first-run
-// prompt comes before the window is shown).
+// The real message boxes and folder chooser (the shell's on Windows, FolderChooser elsewhere),
+// owned by `parent` (may be null: the first-run prompt comes before the window is shown).
 class WidgetDialogs : public Dialogs {
 public:
     explicit WidgetDialogs(QWidget* parent = nullptr) : parent_(parent) {}
@@ -16,7 +16,7 @@ public:
     void inform(const QString& title, const QString& text) override;
     void warn(const QString& title, const QString& text) override;
     bool confirm(const QString& title, const QString& text, const QString& acceptText) override;
-    QString chooseFolder(const QString& title) override;
+    QString chooseFolder(const QString& prompt) override;
 
 private:
     QWidget* parent_;

@@ -3,12 +3,11 @@
 // says exactly what it did or why it did nothing.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 
 #include "cli_fixture.h"
+#include "support.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -38,12 +37,6 @@ std::vector<std::pair<std::string, std::string>> lines_with_ends(const std::stri
     }
     if (start < text.size() || lines.empty()) lines.emplace_back(text.substr(start), "");
     return lines;
-}
-
-// A fixture's bytes, for tables built before any test runs.
-std::string fixture_bytes_static(const char* name) {
-    std::ifstream in(fs::path(VANDRALIS_CLI_DATA) / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -108,8 +101,8 @@ TEST_P(DryRunPredicts, EveryChangeOfTheRealRun) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DryRunPredicts,
     ::testing::Values(
-        DryRunCase{"realistic", fixture_bytes_static("realistic.n"), {"charEnergy=80"}, false},
-        DryRunCase{"lf_only", fixture_bytes_static("lf_only.n"), {"charEnergy=80"}, true},
+        DryRunCase{"realistic", data_bytes("cli/realistic.n"), {"charEnergy=80"}, false},
+        DryRunCase{"lf_only", data_bytes("cli/lf_only.n"), {"charEnergy=80"}, true},
         DryRunCase{"two_crlf_lines_are_no_line_form",
                    ".settimeofday 1.000000\r\n.createandselvehiclewithname \"char_0\"\r\n",
                    {"timeOfDay=2"}, true},
@@ -117,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ".settimeofday 1.000000\r;kept\r\n.createandselvehiclewithname \"char_0\"\r\n"
                    ".setenergy 5.000000",
                    {"timeOfDay=1.000000"}, false},
-        DryRunCase{"control_bytes", fixture_bytes_static("escapes.n"), {"charMaxArtefacts=5"}, false}),
+        DryRunCase{"control_bytes", data_bytes("cli/escapes.n"), {"charMaxArtefacts=5"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, DryRunShowsControlBytesEscapedAndWorksOnABackup) {

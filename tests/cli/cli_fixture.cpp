@@ -1,5 +1,7 @@
 #include "cli_fixture.h"
 
+#include "support.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -45,11 +47,7 @@ fs::path CliTest::write_file(const std::string& name, const std::string& bytes) 
     return file;
 }
 
-std::string CliTest::fixture_bytes(const std::string& name) {
-    const fs::path file = fs::path(VANDRALIS_CLI_DATA) / name;
-    EXPECT_TRUE(fs::exists(file)) << file;
-    return read_bytes(file);
-}
+std::string CliTest::fixture_bytes(const std::string& name) { return data_bytes("cli/" + name); }
 
 std::string CliTest::read_bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -3,22 +3,23 @@
 
 #include <QFileInfo>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <map>
 
-#include "fake_ui.h"
+#include <unistd.h>
+
+#include "qt_support.h"
 #include "savefiles/savegame_controller.h"
 #include "script/reader.h"
-#include "test_support.h"
+#include "support.h"
 
 namespace vandralis {
 namespace {
 
-using testing::FakeUi;
-using testing::ScriptedDialogs;
-using testing::ScriptSpec;
-using testing::scriptText;
-using testing::TestFolders;
+using test::FakeUi;
+using test::ScriptedDialogs;
+using test::ScriptSpec;
+using test::scriptText;
+using test::TestFolders;
 
 const QString kEnglishPrompt =
     "Select the dir where u have installed Vandralis (Sample C:\\Vandralis)";
@@ -46,7 +47,7 @@ protected:
     TestFolders f;
     FakeUi ui;
     ScriptedDialogs dialogs;
-    SavegameController c{ui, dialogs, f.program()};
+    SavegameController c{ui, dialogs, f.settings()};
 
     void start()
     {
@@ -55,6 +56,7 @@ protected:
         ASSERT_EQ(dialogs.shown.size(), 0u) << dialogs.allText().toStdString();
     }
     QByteArray save(const QString& name) const { return TestFolders::read(f.saveFile(name)); }
+    QString pathDat() const { return f.program() + "/Path.dat"; }
 };
 
 // --- Start-up and the first run ---
@@ -103,7 +105,7 @@ TEST_F(Controller, LanguageDatIsReadFirstAndChoosesTheFirstRunPrompt)
         if (k.languageDat)
             TestFolders::write(folders.program() + "/Language.dat", *k.languageDat);
         answers.folderAnswers.push_back(folders.game());
-        SavegameController controller(fake, answers, folders.program());
+        SavegameController controller(fake, answers, folders.settings());
 
         EXPECT_FALSE(controller.Form_Load()) << k.what << ": the first run ends the program";
         EXPECT_EQ(controller.lang(), k.lang) << k.what;
@@ -118,7 +120,7 @@ TEST_F(Controller, FirstRunStoresTheChosenFolderAndThanks)
     const QString chosen = f.root() + "/Spiele, alt/Vandralis";
     dialogs.folderAnswers.push_back(chosen);
     EXPECT_FALSE(c.Form_Load());
-    EXPECT_EQ(TestFolders::read(c.pathFile()),
+    EXPECT_EQ(TestFolders::read(pathDat()),
               QDir::toNativeSeparators(chosen).toLocal8Bit() + "\r\n");
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[1].kind, "inform");
@@ -128,7 +130,7 @@ TEST_F(Controller, FirstRunStoresTheChosenFolderAndThanks)
     // The next start reads the folder just stored.
     FakeUi next;
     ScriptedDialogs none;
-    SavegameController again(next, none, f.program());
+    SavegameController again(next, none, f.settings());
     EXPECT_TRUE(again.Form_Load());
     EXPECT_EQ(again.gamepath(), QDir::toNativeSeparators(chosen));
     EXPECT_TRUE(none.shown.empty());
@@ -140,7 +142,7 @@ TEST_F(Controller, AnEmptyPathDatIsAFirstRunLikeAMissingOne)
     dialogs.folderAnswers.push_back(f.game());
     EXPECT_FALSE(c.Form_Load());
     EXPECT_EQ(dialogs.count("chooser"), 1);
-    EXPECT_EQ(TestFolders::read(c.pathFile()), QDir::toNativeSeparators(f.game()).toLocal8Bit() + "\r\n");
+    EXPECT_EQ(TestFolders::read(pathDat()), QDir::toNativeSeparators(f.game()).toLocal8Bit() + "\r\n");
 }
 
 TEST_F(Controller, ACancelledFirstRunWritesNothingAndEndsWithoutThanks)
@@ -148,23 +150,99 @@ TEST_F(Controller, ACancelledFirstRunWritesNothingAndEndsWithoutThanks)
     EXPECT_FALSE(c.Form_Load());
     EXPECT_EQ(dialogs.count("chooser"), 1);
     EXPECT_EQ(dialogs.count("inform"), 0);
-    EXPECT_FALSE(QFile::exists(c.pathFile()));
+    EXPECT_FALSE(QFile::exists(pathDat()));
     // The next start asks again.
     dialogs.shown.clear();
     EXPECT_FALSE(c.Form_Load());
     EXPECT_EQ(dialogs.count("chooser"), 1);
 }
 
-TEST_F(Controller, FirstRunThatCannotWritePathDatSaysSoAndStillEnds)
+TEST_F(Controller, FirstRunThatCannotWritePathDatAnywhereSaysSoAndStillEnds)
 {
+    // Neither the program's folder (missing) nor the user's (a file in the way) can take it.
+    TestFolders::write(f.root() + "/blocked", "a file, not a folder");
     ScriptedDialogs answers;
     answers.folderAnswers.push_back(f.game());
-    SavegameController noWrite(ui, answers, f.root() + "/no-such-program-folder");
+    SavegameController noWrite(ui, answers,
+                               SettingsFiles(f.root() + "/no-such-program-folder",
+                                             f.root() + "/blocked/vandralis-editor"));
     EXPECT_FALSE(noWrite.Form_Load());
     EXPECT_EQ(answers.count("inform"), 0) << "no thanks: nothing was stored";
     ASSERT_EQ(answers.count("warn"), 1);
-    EXPECT_TRUE(answers.shown.back().text.contains("Path.dat")) << answers.allText().toStdString();
-    EXPECT_TRUE(answers.shown.back().text.contains("ends")) << answers.allText().toStdString();
+    EXPECT_EQ(answers.shown.back().text,
+              QString("Could not write %1: its folder %2 cannot be created.\nThe game folder was "
+                      "not remembered; the editor ends now and asks again at the next start.")
+                  .arg(QDir::toNativeSeparators(f.root() + "/blocked/vandralis-editor/Path.dat"),
+                       QDir::toNativeSeparators(f.root() + "/blocked/vandralis-editor")));
+}
+
+// An installed copy keeps its settings in the user's folder; a copy of its own beside itself.
+TEST_F(Controller, SettingsLiveBesideTheProgramOrInTheUsersFolder)
+{
+    const struct {
+        const char* what;
+        bool installed;
+        bool pathDatBesideTheProgram;
+        QString writtenTo;
+    } cases[] = {
+        {"a copy in its own folder", false, false, f.program() + "/Path.dat"},
+        {"an installed copy", true, false, f.user() + "/Path.dat"},
+        {"an installed copy given a Path.dat beside it", true, true, f.program() + "/Path.dat"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        QFile::remove(f.program() + "/Path.dat");
+        QDir(f.user()).removeRecursively();
+        if (k.pathDatBesideTheProgram)
+            TestFolders::write(f.program() + "/Path.dat", "");  // length 0: a first run
+        ScriptedDialogs answers;
+        answers.folderAnswers.push_back(f.game());
+        FakeUi fake;
+        EXPECT_FALSE(SavegameController(fake, answers, f.settings(k.installed)).Form_Load());
+        EXPECT_EQ(TestFolders::read(k.writtenTo), QDir::toNativeSeparators(f.game()).toLocal8Bit() + "\r\n");
+        EXPECT_EQ(QFile::exists(f.program() + "/Path.dat"), k.writtenTo.startsWith(f.program()));
+        // The next start reads it from there and shows the window.
+        ScriptedDialogs none;
+        SavegameController next(fake, none, f.settings(k.installed));
+        EXPECT_TRUE(next.Form_Load());
+        EXPECT_EQ(next.gamepath(), QDir::toNativeSeparators(f.game()));
+        EXPECT_TRUE(none.shown.empty()) << none.allText().toStdString();
+    }
+}
+
+// A program folder this user cannot write (a copy in /usr/bin or Program Files): the first run
+// keeps the game folder in the user's own folder, and the next start finds it there.
+TEST_F(Controller, AProgramFolderTheUserCannotWriteKeepsTheSettingsInTheUsersFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    const QString userRoot = f.root() + "/user";
+    ASSERT_TRUE(QDir().mkpath(userRoot));
+    ASSERT_EQ(::chown(QFile::encodeName(userRoot).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(f.root()).constData(), 0755), 0);
+    ScriptedDialogs answers;
+    answers.folderAnswers.push_back(f.game());
+    FakeUi fake;
+    bool firstRun = true;
+    bool restart = false;
+    QString stored;
+    {
+        // The program's folder is root's; as nobody, this run cannot write there.
+        ASSERT_EQ(::seteuid(65534), 0);
+        firstRun = SavegameController(fake, answers, f.settings()).Form_Load();
+        ScriptedDialogs none;
+        SavegameController next(fake, none, f.settings());
+        restart = next.Form_Load();
+        stored = next.gamepath();
+        ASSERT_EQ(::seteuid(0), 0);
+    }
+    EXPECT_FALSE(firstRun);
+    EXPECT_EQ(answers.count("warn"), 0) << answers.allText().toStdString();
+    EXPECT_EQ(answers.count("inform"), 1);
+    EXPECT_FALSE(QFile::exists(f.program() + "/Path.dat"));
+    EXPECT_EQ(TestFolders::read(f.user() + "/Path.dat"), QDir::toNativeSeparators(f.game()).toLocal8Bit() + "\r\n");
+    EXPECT_TRUE(restart);
+    EXPECT_EQ(stored, QDir::toNativeSeparators(f.game()));
 }
 
 // --- Picking a savegame ---
@@ -188,7 +266,7 @@ TEST_F(Controller, PickingNamesTheSlotAndReadsItsOwnScript)
         c.imgsave_MouseUp(k.index, 1, 0, 100.f, 100.f);
         EXPECT_EQ(c.slotnr(), k.slotnr);
         EXPECT_EQ(ui.caption, k.caption);
-        EXPECT_EQ(ui.texts[1], "objective of " + k.file);
+        EXPECT_EQ(ui.text("objective"), "objective of " + k.file);
         EXPECT_TRUE(ui.saveEnabled) << k.caption.toStdString();
         EXPECT_EQ(ui.loadBackupEnabled, k.file == "Slot8" || k.file == "Quicksave")
             << k.caption.toStdString();
@@ -212,13 +290,16 @@ TEST_F(Controller, PickingShowsEveryValueInItsField)
     f.writeSave("Slot3.n", scriptText(s));
     start();
     c.imgsave_MouseUp(2, 2, 0, 0.f, 0.f);  // the right mouse button picks as well
-    const QMap<int, QString> expected{{0, "720.000000"}, {1, "Find the crystal"}, {2, "40"},
-                                      {3, "120"},        {4, "12"},  {5, "-7"},  {6, "140"},
-                                      {7, "12"},         {8, "-123.456789"},     {9, "270.000000"},
-                                      {11, "3"},         {12, "2"},  {13, "1"}};
-    EXPECT_EQ(ui.texts, expected);
-    EXPECT_TRUE(ui.fly);
-    EXPECT_EQ(ui.pack, 2);
+    const std::map<std::string, QString> expected{
+        {"timeOfDay", "720.000000"}, {"objective", "Find the crystal"}, {"charEnergy", "40"},
+        {"charMaxEnergy", "120"},    {"charPosX", "12"},                 {"charPosY", "-7"},
+        {"charPosZ", "140"},         {"charMaxArtefacts", "12"},         {"charDirection", "-123.456789"},
+        {"islandDirection", "270.000000"}, {"islandPosZ", "3"},          {"islandPosY", "2"},
+        {"islandPosX", "1"}};
+    for (const auto& [field, shown] : expected)
+        EXPECT_EQ(ui.text(field), shown) << field;
+    EXPECT_TRUE(ui.flag("charCanFly"));
+    EXPECT_EQ(ui.choice("charBackpack"), 2);
 }
 
 TEST_F(Controller, AMissingScriptKeepsTheFieldsAndDisablesSave)
@@ -231,7 +312,7 @@ TEST_F(Controller, AMissingScriptKeepsTheFieldsAndDisablesSave)
     c.imgsave_MouseUp(1, 1, 0, 0, 0);
     EXPECT_EQ(c.slotnr(), 2);
     EXPECT_EQ(ui.caption, "Savegame - 2");
-    EXPECT_EQ(ui.texts[1], "first");
+    EXPECT_EQ(ui.text("objective"), "first");
     EXPECT_FALSE(ui.saveEnabled);
     EXPECT_TRUE(ui.loadBackupEnabled) << "its backup exists";
     EXPECT_TRUE(dialogs.shown.empty());
@@ -248,14 +329,14 @@ TEST_F(Controller, AValueTheNextScriptLacksKeepsWhatTheFieldShowed)
     f.writeSave("Slot2.n", ".settimeofday 60.000000\r\n.addcookie \"__objective\" \"Only main\"\r\n.startgame\r\n");
     start();
     c.imgsave_MouseUp(0, 1, 0, 0, 0);
-    ui.texts[0] = QString::fromUtf8("\u65e5 not for a savegame");  // typed, never saved
-    ui.texts[7] = QString::fromUtf8("\u65e5 typed");
+    ui.text("timeOfDay") = QString::fromUtf8("\u65e5 not for a savegame");  // typed, never saved
+    ui.text("charMaxArtefacts") = QString::fromUtf8("\u65e5 typed");
     c.imgsave_MouseUp(1, 1, 0, 0, 0);
-    EXPECT_EQ(ui.texts[0], "60.000000");
-    EXPECT_EQ(ui.texts[1], "Only main");
-    EXPECT_EQ(ui.texts[13], "500");
-    EXPECT_EQ(ui.texts[11], "700");
-    EXPECT_EQ(ui.texts[7], QString::fromUtf8("\u65e5 typed")) << "a field the script lacks keeps its text";
+    EXPECT_EQ(ui.text("timeOfDay"), "60.000000");
+    EXPECT_EQ(ui.text("objective"), "Only main");
+    EXPECT_EQ(ui.text("islandPosX"), "500");
+    EXPECT_EQ(ui.text("islandPosZ"), "700");
+    EXPECT_EQ(ui.text("charMaxArtefacts"), QString::fromUtf8("\u65e5 typed")) << "a field the script lacks keeps its text";
 }
 
 TEST_F(Controller, PickingTheSameSavegameAgainDropsTheEdits)
@@ -263,9 +344,9 @@ TEST_F(Controller, PickingTheSameSavegameAgainDropsTheEdits)
     f.writeSave("Slot1.n", scriptText({}));
     start();
     c.imgsave_MouseUp(0, 1, 0, 0, 0);
-    ui.texts[1] = "edited";
+    ui.text("objective") = "edited";
     c.imgsave_MouseUp(0, 4, 0, 0, 0);
-    EXPECT_EQ(ui.texts[1], "Find the crystal");
+    EXPECT_EQ(ui.text("objective"), "Find the crystal");
 }
 
 // --- Save and Load backup ---
@@ -276,9 +357,9 @@ TEST_F(Controller, SaveCopiesTheScriptToItsBackupThenWritesTheFields)
     f.writeSave("Slot1.n", original);
     start();
     c.imgsave_MouseUp(0, 1, 0, 0, 0);
-    ui.texts[1] = "Sail west";
-    ui.texts[3] = "999";
-    ui.pack = 1;
+    ui.text("objective") = "Sail west";
+    ui.text("charMaxEnergy") = "999";
+    ui.choice("charBackpack") = 1;
     c.cmdsave_Click();
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
     EXPECT_EQ(save("Slot1.bak"), original);
@@ -292,7 +373,7 @@ TEST_F(Controller, SaveCopiesTheScriptToItsBackupThenWritesTheFields)
     // Save leaves the caption and both buttons as they were.
     EXPECT_EQ(ui.caption, "Savegame - 1");
     EXPECT_TRUE(ui.saveEnabled);
-    EXPECT_FALSE(ui.loadBackupEnabled) << "enabled only by the next pick";
+    EXPECT_TRUE(ui.loadBackupEnabled) << "the backup just made can be loaded";
 }
 
 TEST_F(Controller, AnUneditedFieldWritesBackExactlyTheBytesRead)
@@ -303,7 +384,7 @@ TEST_F(Controller, AnUneditedFieldWritesBackExactlyTheBytesRead)
     f.writeSave("Slot1.n", original);
     start();
     c.imgsave_MouseUp(0, 1, 0, 0, 0);
-    EXPECT_EQ(ui.texts[1], QString::fromUtf8("Café € \u0081 at the pier"));
+    EXPECT_EQ(ui.text("objective"), QString::fromUtf8("Café € \u0081 at the pier"));
     ui.backupTicked = false;
     c.cmdsave_Click();
     EXPECT_TRUE(save("Slot1.n").contains("\"__objective\" \"Caf\xe9 \x80 \x81 at the pier\"\r\n"));
@@ -314,10 +395,10 @@ TEST_F(Controller, SavingTwiceLeavesTheFirstSaveInTheBackup)
     f.writeSave("Slot1.n", scriptText({}));
     start();
     c.imgsave_MouseUp(0, 1, 0, 0, 0);
-    ui.texts[1] = "first save";
+    ui.text("objective") = "first save";
     c.cmdsave_Click();
     const QByteArray afterFirst = save("Slot1.n");
-    ui.texts[1] = "second save";
+    ui.text("objective") = "second save";
     c.cmdsave_Click();
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
     EXPECT_EQ(save("Slot1.bak"), afterFirst);
@@ -330,7 +411,7 @@ TEST_F(Controller, SaveWithoutBackupStillWritesTheScript)
     start();
     c.imgsave_MouseUp(20, 1, 0, 0, 0);
     ui.backupTicked = false;
-    ui.texts[0] = "1200.000000";
+    ui.text("timeOfDay") = "1200.000000";
     c.cmdsave_Click();
     EXPECT_EQ(valuesIn(f.saveFile("Quicksave.n")).timeOfDay, "1200.000000");
     EXPECT_FALSE(QFile::exists(f.saveFile("Quicksave.bak")));
@@ -345,7 +426,7 @@ TEST_F(Controller, LoadBackupThenSaveWritesTheBackupsValues)
     c.imgsave_MouseUp(19, 1, 0, 0, 0);
     ASSERT_TRUE(ui.loadBackupEnabled);
     c.cmdloadback_Click();
-    EXPECT_EQ(ui.texts[1], "from the backup");
+    EXPECT_EQ(ui.text("objective"), "from the backup");
     EXPECT_EQ(save("Slot20.n"), current) << "Load backup does not touch the script";
     c.cmdsave_Click();
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
@@ -372,12 +453,12 @@ TEST_F(Controller, ChangingTheFolderReloadsThumbnailsAndRequiresANewPick)
     c.mnupath_Click();
     EXPECT_EQ(dialogs.shown.at(0).title, kEnglishPrompt);
     EXPECT_EQ(c.gamepath(), QDir::toNativeSeparators(other));
-    EXPECT_EQ(TestFolders::read(c.pathFile()), QDir::toNativeSeparators(other).toLocal8Bit() + "\r\n");
-    EXPECT_EQ(ui.thumbnails[0].pixelColor(1, 1), QColor(Qt::red)) << "missing there: kept";
+    EXPECT_EQ(TestFolders::read(pathDat()), QDir::toNativeSeparators(other).toLocal8Bit() + "\r\n");
+    EXPECT_TRUE(ui.thumbnails[0].isNull()) << "missing there: the placeholder, not the old picture";
     EXPECT_EQ(ui.thumbnails[1].pixelColor(1, 1), QColor(Qt::green));
     EXPECT_EQ(c.slotnr(), 1);
     EXPECT_EQ(ui.caption, "Savegame - 1");
-    EXPECT_EQ(ui.texts[1], "old folder");
+    EXPECT_EQ(ui.text("objective"), "old folder");
     EXPECT_FALSE(ui.saveEnabled);
     EXPECT_FALSE(ui.loadBackupEnabled);
 
@@ -388,7 +469,7 @@ TEST_F(Controller, ChangingTheFolderReloadsThumbnailsAndRequiresANewPick)
     EXPECT_FALSE(QFile::exists(other + "/Run/save/Slot1.bak"));
 
     c.imgsave_MouseUp(0, 1, 0, 0, 0);
-    EXPECT_EQ(ui.texts[1], "new folder");
+    EXPECT_EQ(ui.text("objective"), "new folder");
     EXPECT_TRUE(ui.saveEnabled);
 }
 
@@ -398,20 +479,37 @@ TEST_F(Controller, ACancelledFolderChooserChangesNothing)
     f.writeSave("Slot1.bak", scriptText({}));
     start();
     c.imgsave_MouseUp(0, 1, 0, 0, 0);
-    const QByteArray pathDat = TestFolders::read(c.pathFile());
+    const QByteArray stored = TestFolders::read(pathDat());
     c.mnupath_Click();  // no answer queued: cancelled
     EXPECT_EQ(c.gamepath(), f.game());
-    EXPECT_EQ(TestFolders::read(c.pathFile()), pathDat);
+    EXPECT_EQ(TestFolders::read(pathDat()), stored);
     EXPECT_TRUE(ui.saveEnabled);
     EXPECT_TRUE(ui.loadBackupEnabled);
+}
+
+TEST_F(Controller, AFolderWithoutRunSaveIsRememberedWithAWarning)
+{
+    start();
+    const QString elsewhere = f.root() + "/Spiele";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    dialogs.folderAnswers.push_back(elsewhere);
+    c.mnupath_Click();
+    ASSERT_EQ(dialogs.count("warn"), 1) << dialogs.allText().toStdString();
+    EXPECT_EQ(dialogs.shown.back().text,
+              QString("%1 has no %2 folder, so no savegames can be found there.\nThe folder is "
+                      "remembered all the same; choose File > Select Vandralis path again if it "
+                      "is not where Vandralis is installed.")
+                  .arg(QDir::toNativeSeparators(elsewhere), QDir::toNativeSeparators("Run/save")));
+    EXPECT_EQ(TestFolders::read(pathDat()), QDir::toNativeSeparators(elsewhere).toLocal8Bit() + "\r\n");
+    EXPECT_EQ(c.gamepath(), QDir::toNativeSeparators(elsewhere));
 }
 
 TEST_F(Controller, APathDatThatCannotBeWrittenIsReportedAndTheNewFolderIsUsed)
 {
     start();
     const QString other = f.makeGame("other");
-    ASSERT_TRUE(QFile::remove(c.pathFile()));
-    ASSERT_TRUE(QDir().mkdir(c.pathFile()));  // a folder in the way of Path.dat
+    ASSERT_TRUE(QFile::remove(pathDat()));
+    ASSERT_TRUE(QDir().mkdir(pathDat()));  // a folder in the way of Path.dat
     dialogs.folderAnswers.push_back(other);
     c.mnupath_Click();
     EXPECT_EQ(c.gamepath(), QDir::toNativeSeparators(other));
@@ -439,7 +537,7 @@ TEST_F(Controller, AnUnreadableScriptIsReportedAndTheFieldsStay)
     ASSERT_EQ(dialogs.count("warn"), 1) << dialogs.allText().toStdString();
     EXPECT_TRUE(dialogs.shown.back().text.contains("Slot2.n"));
     EXPECT_TRUE(dialogs.shown.back().text.contains("Save is disabled"));
-    EXPECT_EQ(ui.texts[1], "shown");
+    EXPECT_EQ(ui.text("objective"), "shown");
     EXPECT_FALSE(ui.saveEnabled);
 }
 
@@ -451,7 +549,7 @@ TEST_F(Controller, AScriptOfMoreThan10000LinesIsShownButNotSaved)
     f.writeSave("Slot1.n", big);
     start();
     c.imgsave_MouseUp(0, 1, 0, 0, 0);
-    EXPECT_EQ(ui.texts[1], "Find the crystal");
+    EXPECT_EQ(ui.text("objective"), "Find the crystal");
     ASSERT_EQ(dialogs.count("warn"), 1);
     EXPECT_TRUE(dialogs.shown.back().text.contains("Slot1.n"));
     EXPECT_TRUE(dialogs.shown.back().text.contains("10000"));
@@ -467,37 +565,17 @@ TEST_F(Controller, AFailedBackupCopyStopsTheSave)
     start();
     c.imgsave_MouseUp(0, 1, 0, 0, 0);
     ASSERT_TRUE(QDir().mkpath(f.saveFile("Slot1.bak") + "/in-the-way"));
-    ui.texts[1] = "lost?";
+    ui.text("objective") = "lost?";
     c.cmdsave_Click();
     ASSERT_EQ(dialogs.count("warn"), 1);
-    const QString text = dialogs.shown.back().text;
-    EXPECT_TRUE(text.contains("Slot1.bak")) << text.toStdString();
-    EXPECT_TRUE(text.contains("not written")) << text.toStdString();
+    EXPECT_EQ(dialogs.shown.back().text,
+              QString("Could not make the backup %1: is a folder, not a file.\nThe savegame was "
+                      "not written; %2 and its backup are unchanged.")
+                  .arg(QDir::toNativeSeparators(f.saveFile("Slot1.bak")),
+                       QDir::toNativeSeparators(f.saveFile("Slot1.n"))));
     EXPECT_EQ(save("Slot1.n"), original);
     EXPECT_TRUE(QFileInfo(f.saveFile("Slot1.bak")).isDir());
 }
-
-// Makes every write past `bytes` fail with EFBIG for this process, as a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
 
 TEST_F(Controller, AFailedWriteLeavesTheScriptAsItWas)
 {
@@ -507,15 +585,16 @@ TEST_F(Controller, AFailedWriteLeavesTheScriptAsItWas)
     f.writeSave("Slot1.bak", earlierBackup);
     start();
     c.imgsave_MouseUp(0, 1, 0, 0, 0);
-    ui.texts[1] = QString(400, 'x');  // the new script is larger than the old one
+    ui.text("objective") = QString(400, 'x');  // the new script is larger than the old one
     {
-        FileSizeLimit limit(original.size() + 10);  // a backup would fit, the new script not
+        test::FileSizeLimit limit(original.size() + 10);  // a backup would fit, the new script not
         c.cmdsave_Click();
     }
     ASSERT_EQ(dialogs.count("warn"), 1) << dialogs.allText().toStdString();
-    const QString text = dialogs.shown.back().text;
-    EXPECT_TRUE(text.contains("Slot1.n")) << text.toStdString();
-    EXPECT_TRUE(text.contains("unchanged")) << text.toStdString();
+    EXPECT_EQ(dialogs.shown.back().text,
+              QString("Could not write %1: cannot write the new content: File too large.\nThe "
+                      "savegame on disk is unchanged, and so is its backup.")
+                  .arg(QDir::toNativeSeparators(f.saveFile("Slot1.n"))));
     EXPECT_EQ(save("Slot1.n"), original);
     EXPECT_EQ(save("Slot1.bak"), earlierBackup) << "a failed save keeps the earlier backup";
     EXPECT_EQ(QDir(f.save()).entryList(QDir::Files).size(), 2) << "no temporary file left";
@@ -523,28 +602,80 @@ TEST_F(Controller, AFailedWriteLeavesTheScriptAsItWas)
 
 TEST_F(Controller, AFieldTheSavegameCannotHoldIsNamedAndNothingIsWritten)
 {
-    struct Case { int txt; QString text; const char* caption; const char* reason; };
-    const Case cases[] = {
-        {1, "two\nlines", "\"Objective\"", "line break"},
-        {0, "12\r00", "\"Time of day\"", "line break"},
-        {8, QString::fromUtf8("\u65e5"), "\"Char direction\"", "\u65e5"},
-        {13, QString::fromUtf8("\u0100"), "\"Island position X\"", "\u0100"},
+    const struct {
+        std::string field;
+        QString text;
+        QString says;
+    } cases[] = {
+        {"objective", "two\nlines", "holds a line break, which a savegame line cannot hold"},
+        {"timeOfDay", "12\r00", "holds a line break, which a savegame line cannot hold"},
+        {"charDirection", QString::fromUtf8("\u65e5"),
+         QString::fromUtf8("holds the character \"\u65e5\", which a savegame cannot hold")},
+        {"islandPosX", QString::fromUtf8("\u0100"),
+         QString::fromUtf8("holds the character \"\u0100\", which a savegame cannot hold")},
+        // A quote would end the objective's quoted text early for the game.
+        {"objective", "Say \"hi\"",
+         "holds a double quote, which would end its quoted text early for the game"},
     };
     const QByteArray original = scriptText({});
     f.writeSave("Slot1.n", original);
     start();
-    for (const Case& k : cases) {
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.field);
         c.imgsave_MouseUp(0, 1, 0, 0, 0);
         dialogs.shown.clear();
-        ui.texts[k.txt] = k.text;
+        ui.text(k.field) = k.text;
         c.cmdsave_Click();
-        ASSERT_EQ(dialogs.count("warn"), 1) << k.caption;
-        const QString text = dialogs.shown.back().text;
-        EXPECT_TRUE(text.contains(k.caption)) << text.toStdString();
-        EXPECT_TRUE(text.contains(QString::fromUtf8(k.reason))) << text.toStdString();
+        ASSERT_EQ(dialogs.count("warn"), 1);
+        EXPECT_EQ(dialogs.shown.back().text,
+                  QString("The field \"%1\" %2.\nNothing was saved; %3 is unchanged.")
+                      .arg(QString::fromStdString(k.field), k.says,
+                           QDir::toNativeSeparators(f.saveFile("Slot1.n"))));
         EXPECT_EQ(save("Slot1.n"), original);
         EXPECT_FALSE(QFile::exists(f.saveFile("Slot1.bak")));
     }
+}
+
+// A value the user did not touch goes back as it was read, even one the checks of a new value
+// would refuse; and a field whose line the script lacks never stops a Save.
+TEST_F(Controller, OnlyWhatIsWrittenIsChecked)
+{
+    ScriptSpec s;
+    s.objective = "Say \"hi\" to Ann";
+    f.writeSave("Slot1.n", scriptText(s));
+    f.writeSave("Slot2.n", ".settimeofday 60.000000\r\n.createandselvehiclewithname \"char_0\"\r\n"
+                           ".setenergy 5.000000\r\n");
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    ui.text("charEnergy") = "12";
+    c.cmdsave_Click();
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
+    EXPECT_TRUE(save("Slot1.n").contains("\"__objective\" \"Say \"hi\" to Ann\"\r\n"));
+    EXPECT_EQ(valuesIn(f.saveFile("Slot1.n")).charEnergy, "12");
+
+    c.imgsave_MouseUp(1, 1, 0, 0, 0);
+    ui.text("objective") = QString::fromUtf8("\u03a9 and \"quotes\"");  // slot 2 has no objective line
+    ui.text("charEnergy") = "6";
+    c.cmdsave_Click();
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
+    EXPECT_EQ(save("Slot2.n"), ".settimeofday 60.000000\r\n.createandselvehiclewithname \"char_0\"\r\n"
+                               ".setenergy 6.000000\r\n");
+}
+
+TEST_F(Controller, AScriptThatVanishedSinceThePickIsSaidSoOnceAndNotCreatedAgain)
+{
+    f.writeSave("Slot4.n", scriptText({}));
+    start();
+    c.imgsave_MouseUp(3, 1, 0, 0, 0);
+    ASSERT_TRUE(QFile::remove(f.saveFile("Slot4.n")));
+    c.cmdsave_Click();
+    ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.allText().toStdString();
+    EXPECT_EQ(dialogs.shown.back().kind, "warn");
+    EXPECT_EQ(dialogs.shown.back().text,
+              QString("Slot 4 no longer exists: %1 was deleted or moved after it was opened.\n"
+                      "Nothing was saved.")
+                  .arg(QDir::toNativeSeparators(f.saveFile("Slot4.n"))));
+    EXPECT_TRUE(QDir(f.save()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(Controller, AnUnreadableBackupIsReportedAndTheFieldsStay)
@@ -557,7 +688,7 @@ TEST_F(Controller, AnUnreadableBackupIsReportedAndTheFieldsStay)
     c.cmdloadback_Click();
     ASSERT_EQ(dialogs.count("warn"), 1);
     EXPECT_TRUE(dialogs.shown.back().text.contains("Slot1.bak"));
-    EXPECT_EQ(ui.texts[1], "script");
+    EXPECT_EQ(ui.text("objective"), "script");
     EXPECT_TRUE(ui.saveEnabled);
 }
 
@@ -570,7 +701,7 @@ TEST_F(Controller, AScriptChangedOnDiskIsOnlyOverwrittenWhenTheUserSaysSo)
     c.imgsave_MouseUp(2, 1, 0, 0, 0);
     const QByteArray byTheGame = scriptText(withObjective("written by the game later"));
     f.writeSave("Slot3.n", byTheGame);
-    ui.texts[1] = "edited";
+    ui.text("objective") = "edited";
 
     c.cmdsave_Click();  // no answer queued: Cancel, the default
     ASSERT_EQ(dialogs.count("confirm"), 1);

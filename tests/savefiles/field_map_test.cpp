@@ -1,8 +1,6 @@
 // Text between the fields and the savegame: Windows-1252 at the edge.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "savefiles/field_map.h"
 
 namespace vandralis {
@@ -36,30 +34,6 @@ TEST(FieldMap, RefusesLineBreaksAndCharactersOutsideWindows1252)
         EXPECT_FALSE(shownToSavegame(c.text, bytes, &why));
         EXPECT_EQ(bytes, "untouched");
         EXPECT_TRUE(why.contains(QString::fromUtf8(c.reasonHolds))) << why.toStdString();
-    }
-}
-
-TEST(FieldMap, MapsEachTextBoxToItsOwnValue)
-{
-    std::set<int> indexes;
-    std::set<std::string> members;
-    for (const FieldView& f : kFieldViews) {
-        indexes.insert(f.txtIndex);
-        for (const FieldDef& t : kFields)
-            if (t.text == f.member)
-                members.insert(std::string(t.name));
-    }
-    EXPECT_EQ(indexes, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13}));
-    EXPECT_EQ(members.size(), 13u) << "every value of the record has its own field";
-    // The island's position runs against the index order.
-    for (const FieldView& f : kFieldViews) {
-        if (f.txtIndex == 13) {
-            EXPECT_TRUE(f.member == &SaveValues::islandPosX);
-        } else if (f.txtIndex == 11) {
-            EXPECT_TRUE(f.member == &SaveValues::islandPosZ);
-        } else if (f.txtIndex == 4) {
-            EXPECT_TRUE(f.member == &SaveValues::charPosX);
-        }
     }
 }
 

@@ -6,12 +6,12 @@
 #include "savefiles/file_exist.h"
 #include "savefiles/settings_file.h"
 #include "savefiles/slot_files.h"
-#include "test_support.h"
+#include "qt_support.h"
 
 namespace vandralis {
 namespace {
 
-using testing::TestFolders;
+using test::TestFolders;
 
 struct SettingCase {
     const char* what;

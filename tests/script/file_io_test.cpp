@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "support.h"
 
 using namespace vandralis;
-using testsupport::entries;
-using testsupport::read_bytes;
-using testsupport::TempDir;
-using testsupport::write_bytes;
+using namespace vandralis::test;
 
 namespace {
 

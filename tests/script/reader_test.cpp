@@ -4,16 +4,10 @@
 
 #include <functional>
 
-#include "test_support.h"
+#include "support.h"
 
 using namespace vandralis;
-using testsupport::crlf;
-using testsupport::kChar;
-using testsupport::kIsland;
-using testsupport::data_file;
-using testsupport::read_bytes;
-using testsupport::TempDir;
-using testsupport::write_bytes;
+using namespace vandralis::test;
 
 namespace {
 
@@ -68,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](SaveValues&) {},
                   [](SaveValues& v) { v.objective = "old"; }},
         ValueCase{"CharacterValues",
-                  {kChar, ".setmaxenergy 250.000000", ".setenergy 75.500000", ".setmaxartefacts 6",
+                  {kCharLine, ".setmaxenergy 250.000000", ".setenergy 75.500000", ".setmaxartefacts 6",
                    ".setcanfly true", ".setattachslottarget 0 \"backpack_j\"",
                    ".setposition 12.000000 -7.250000 140.000000",
                    ".setdirection 0.000000 -123.456789 0.000000"},
@@ -84,47 +78,47 @@ INSTANTIATE_TEST_SUITE_P(
                       v.charDirection = "-123.456789";
                   }},
         ValueCase{"EnergyWithoutDotBecomesEmpty",
-                  {kChar, ".setenergy 75", ".setmaxenergy "},
+                  {kCharLine, ".setenergy 75", ".setmaxenergy "},
                   [](SaveValues& v) { v.charEnergy = ""; v.charMaxEnergy = ""; }},
         ValueCase{"EnergyStartingWithDotBecomesEmpty",
-                  {kChar, ".setenergy .5", "x"},
+                  {kCharLine, ".setenergy .5", "x"},
                   [](SaveValues& v) { v.charEnergy = ""; }},
         ValueCase{"MaxArtefactsIsTheRestOfTheLine",
-                  {kChar, ".setmaxartefacts 12 of 12 ", "x"},
+                  {kCharLine, ".setmaxartefacts 12 of 12 ", "x"},
                   [](SaveValues& v) { v.charMaxArtefacts = "12 of 12 "; }},
         ValueCase{"PositionWithoutDecimalsKeepsAllThree",
-                  {kChar, ".setposition 5 6 7", "x"},
+                  {kCharLine, ".setposition 5 6 7", "x"},
                   [](SaveValues&) {}},
         ValueCase{"PositionNumberStartingWithDotIsEmpty",
-                  {kChar, ".setposition .5 1.000000 2.000000", "x"},
+                  {kCharLine, ".setposition .5 1.000000 2.000000", "x"},
                   [](SaveValues& v) { v.charPosX = ""; v.charPosY = "1"; v.charPosZ = "2"; }},
         ValueCase{"PositionWithTwoSpacesSplitsLikeTheGameEditor",
-                  {kChar, ".setposition  1.000000 2.000000 3.000000", "x"},
+                  {kCharLine, ".setposition  1.000000 2.000000 3.000000", "x"},
                   [](SaveValues& v) { v.charPosY = "1"; v.charPosZ = "2"; }},
         ValueCase{"DirectionWithOneNumberIsEmpty",
-                  {kChar, ".setdirection 5.000000", "x"},
+                  {kCharLine, ".setdirection 5.000000", "x"},
                   [](SaveValues& v) { v.charDirection = ""; }},
         ValueCase{"CanFlyFalseClears",
-                  {kChar, ".setcanfly false", "x"},
+                  {kCharLine, ".setcanfly false", "x"},
                   [](SaveValues& v) { v.charCanFly = false; },
                   [](SaveValues& v) { v.charCanFly = true; }},
         ValueCase{"CanFlyOnlyExactlyTrueSets",
-                  {kChar, ".setcanfly TRUE", ".setcanfly true ", ".setcanfly 1", ".setcanfly yes"},
+                  {kCharLine, ".setcanfly TRUE", ".setcanfly true ", ".setcanfly 1", ".setcanfly yes"},
                   [](SaveValues& v) { v.charCanFly = false; },
                   [](SaveValues& v) { v.charCanFly = true; }},
         ValueCase{"BackpackLetters",
-                  {kChar, ".setattachslottarget 0 \"backpack_s\"", "x"},
+                  {kCharLine, ".setattachslottarget 0 \"backpack_s\"", "x"},
                   [](SaveValues& v) { v.charBackpack = 2; }},
         ValueCase{"BackpackGoliath",
-                  {kChar, ".setattachslottarget 0 \"backpack_g\"", "x"},
+                  {kCharLine, ".setattachslottarget 0 \"backpack_g\"", "x"},
                   [](SaveValues& v) { v.charBackpack = 0; },
                   [](SaveValues& v) { v.charBackpack = 2; }},
         ValueCase{"BackpackUnknownLetterKeepsSelection",
-                  {kChar, ".setattachslottarget 0 \"backpack_x\"", ".setattachslottarget 0 \"backpack_"},
+                  {kCharLine, ".setattachslottarget 0 \"backpack_x\"", ".setattachslottarget 0 \"backpack_"},
                   [](SaveValues&) {},
                   [](SaveValues& v) { v.charBackpack = 1; }},
         ValueCase{"IslandPositionRunsIntoIslandFields",
-                  {kChar, kIsland, ".setposition 12.000000 -7.250000 140.000000",
+                  {kCharLine, kIslandLine, ".setposition 12.000000 -7.250000 140.000000",
                    ".setdirection 0.000000 90.000000 0.000000"},
                   [](SaveValues& v) {
                       v.islandPosX = "12";
@@ -134,16 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         ValueCase{"CharacterValuesBeforeTheCharacterLineAreIgnored",
                   {".setenergy 5.000000", ".setposition 1.000000 2.000000 3.000000",
-                   ".setdirection 0.000000 9.000000 0.000000", ".setcanfly true", kChar},
+                   ".setdirection 0.000000 9.000000 0.000000", ".setcanfly true", kCharLine},
                   [](SaveValues&) {}},
         ValueCase{"MainValuesAfterTheCharacterLineAreIgnored",
-                  {kChar, ".settimeofday 5.000000", ".addcookie \"__objective\" \"Late\""},
+                  {kCharLine, ".settimeofday 5.000000", ".addcookie \"__objective\" \"Late\""},
                   [](SaveValues&) {}},
         ValueCase{"SecondCharacterLineChangesNothing",
-                  {kChar, ".setenergy 5.000000", kChar, ".setenergy 6.000000"},
+                  {kCharLine, ".setenergy 5.000000", kCharLine, ".setenergy 6.000000"},
                   [](SaveValues& v) { v.charEnergy = "6"; }},
         ValueCase{"LastOccurrenceWins",
-                  {".settimeofday 1.000000", ".settimeofday 2.000000", kChar,
+                  {".settimeofday 1.000000", ".settimeofday 2.000000", kCharLine,
                    ".setposition 1.000000 1.000000 1.000000", ".setposition 2.000000 3.000000 4.000000"},
                   [](SaveValues& v) {
                       v.timeOfDay = "2.000000";
@@ -152,21 +146,21 @@ INSTANTIATE_TEST_SUITE_P(
                       v.charPosZ = "4";
                   }},
         ValueCase{"NothingIsReadAfterTheIslandDirection",
-                  {kChar, kIsland, ".setdirection 0.000000 1.000000 0.000000",
+                  {kCharLine, kIslandLine, ".setdirection 0.000000 1.000000 0.000000",
                    ".setposition 9.000000 9.000000 9.000000", ".setdirection 0.000000 2.000000 0.000000",
                    ".setenergy 9.000000"},
                   [](SaveValues& v) { v.islandDirection = "1.000000"; }},
         ValueCase{"IslandLineInMainDoesNotStartTheIsland",
-                  {kIsland, ".setposition 1.000000 2.000000 3.000000", ".setenergy 4.000000"},
+                  {kIslandLine, ".setposition 1.000000 2.000000 3.000000", ".setenergy 4.000000"},
                   [](SaveValues&) {}},
         ValueCase{"CharacterRulesDoNotApplyOnTheIsland",
-                  {kChar, kIsland, ".setenergy 4.000000", ".setcanfly true"},
+                  {kCharLine, kIslandLine, ".setenergy 4.000000", ".setcanfly true"},
                   [](SaveValues&) {}},
         ValueCase{"IndentedLinesAreRecognised",
-                  {"  \t .settimeofday 3.000000", "\t" + kChar, "    .setenergy 8.000000"},
+                  {"  \t .settimeofday 3.000000", "\t" + kCharLine, "    .setenergy 8.000000"},
                   [](SaveValues& v) { v.timeOfDay = "3.000000"; v.charEnergy = "8"; }},
         ValueCase{"ComparisonIsCaseSensitive",
-                  {".SetTimeOfDay 3.000000", kChar, ".setEnergy 8.000000", ".setenergy8.000000"},
+                  {".SetTimeOfDay 3.000000", kCharLine, ".setEnergy 8.000000", ".setenergy8.000000"},
                   [](SaveValues&) {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -198,7 +192,7 @@ TEST(ReaderLines, KeepsEveryByteOfALine)
 {
     SaveValues v;
     SaveLines lines;
-    const auto bytes = read_bytes(data_file("high-bytes.n"));
+    const auto bytes = read_bytes(data_file("script/high-bytes.n"));
     read_script(bytes, v, lines);
     ASSERT_EQ(lines.count, 6u);
     std::string joined;
@@ -213,7 +207,7 @@ TEST(ReaderLines, HoldsTheFirst10000LinesButReadsValuesFromAll)
 {
     SaveValues v;
     SaveLines lines;
-    read_script(read_bytes(data_file("over-10000.n")), v, lines);
+    read_script(read_bytes(data_file("script/over-10000.n")), v, lines);
     EXPECT_EQ(lines.count, 10053u);
     ASSERT_EQ(lines.lines.size(), SaveLines::kCapacity);
     EXPECT_EQ(lines.lines.back(), ".setinventory \"stone\" 9997");
@@ -234,7 +228,7 @@ TEST(ReaderLines, ASecondSavegameLackingALineKeepsTheFirstOnesValue)
 {
     SaveValues v;
     SaveLines lines;
-    read_script(crlf({".addcookie \"__objective\" \"First\"", kChar, kIsland,
+    read_script(crlf({".addcookie \"__objective\" \"First\"", kCharLine, kIslandLine,
                       ".setposition 1.000000 2.000000 3.000000"}),
                 v, lines);
     read_script(crlf({".settimeofday 9.000000", "a", "b"}), v, lines);
@@ -310,7 +304,7 @@ SaveValues realistic_values()
 TEST(OpenSave, ReadsARealisticScriptWithoutRewritingIt)
 {
     TempDir dir;
-    const auto original = read_bytes(data_file("realistic.n"));
+    const auto original = read_bytes(data_file("script/realistic.n"));
     write_bytes(dir / "Slot1.n", original);
     SaveValues v;
     SaveLines lines;
@@ -327,7 +321,7 @@ TEST(OpenSave, ReadsARealisticScriptWithoutRewritingIt)
 TEST(OpenSave, RewritesAnLfScriptWithCrLfAndReadsTheSameValues)
 {
     TempDir dir;
-    const auto lf = read_bytes(data_file("realistic-lf.n"));
+    const auto lf = read_bytes(data_file("script/realistic-lf.n"));
     write_bytes(dir / "Slot2.n", lf);
     EXPECT_FALSE(isformated(dir / "Slot2.n"));
     SaveValues v;
@@ -337,14 +331,14 @@ TEST(OpenSave, RewritesAnLfScriptWithCrLfAndReadsTheSameValues)
     EXPECT_TRUE(r.converted);
     EXPECT_TRUE(r.warning.empty());
     EXPECT_EQ(v, realistic_values());
-    EXPECT_EQ(read_bytes(dir / "Slot2.n"), read_bytes(data_file("realistic.n")) + "\r\n");
-    EXPECT_EQ(testsupport::entries(dir.path()), std::vector<std::string>{"Slot2.n"});
+    EXPECT_EQ(read_bytes(dir / "Slot2.n"), read_bytes(data_file("script/realistic.n")) + "\r\n");
+    EXPECT_EQ(test::entries(dir.path()), std::vector<std::string>{"Slot2.n"});
 }
 
 TEST(OpenSave, ReadsACrOnlyScriptAsItIs)
 {
     TempDir dir;
-    const auto cr = read_bytes(data_file("realistic-cr.n"));
+    const auto cr = read_bytes(data_file("script/realistic-cr.n"));
     write_bytes(dir / "Slot3.n", cr);
     SaveValues v;
     SaveLines lines;
@@ -356,7 +350,7 @@ TEST(OpenSave, ReadsACrOnlyScriptAsItIs)
 TEST(OpenSave, ConvertsATwoLineScriptKeepingItsText)
 {
     TempDir dir;
-    write_bytes(dir / "Quicksave.n", read_bytes(data_file("two-lines.n")));
+    write_bytes(dir / "Quicksave.n", read_bytes(data_file("script/two-lines.n")));
     SaveValues v;
     SaveLines lines;
     ASSERT_TRUE(open_save(dir / "Quicksave.n", v, lines));
@@ -370,7 +364,7 @@ TEST(OpenSave, ConvertsATwoLineScriptKeepingItsText)
 TEST(OpenSave, InMemoryOnlyNeverTouchesTheFile)
 {
     TempDir dir;
-    const auto lf = read_bytes(data_file("realistic-lf.n"));
+    const auto lf = read_bytes(data_file("script/realistic-lf.n"));
     write_bytes(dir / "Slot2.n", lf);
     SaveValues v;
     SaveLines lines;
@@ -398,7 +392,7 @@ TEST(OpenSave, AFailedReadLeavesValuesAndLinesAsTheyWere)
     TempDir dir;
     SaveValues v;
     SaveLines lines;
-    write_bytes(dir / "Slot1.n", read_bytes(data_file("realistic.n")));
+    write_bytes(dir / "Slot1.n", read_bytes(data_file("script/realistic.n")));
     ASSERT_TRUE(open_save(dir / "Slot1.n", v, lines));
     const SaveValues values_before = v;
     const SaveLines lines_before = lines;

@@ -14,7 +14,7 @@
 #include "script/script_lock.h"
 #include "script/staged_file.h"
 #include "script/writer.h"
-#include "test_support.h"
+#include "support.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -24,11 +24,7 @@
 #endif
 
 using namespace vandralis;
-using testsupport::data_file;
-using testsupport::entries;
-using testsupport::read_bytes;
-using testsupport::TempDir;
-using testsupport::write_bytes;
+using namespace vandralis::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,7 +36,7 @@ struct Picked {
     TempDir dir;
     fs::path script = dir / "Slot1.n";
     fs::path backup = dir / "Slot1.bak";
-    std::string original = read_bytes(data_file("realistic.n"));
+    std::string original = read_bytes(data_file("script/realistic.n"));
     SaveValues values;
     SaveLines lines;
     FileRecord read;
@@ -269,7 +265,7 @@ TEST(Names, AScriptWhoseNameIsNearTheLimitCanBeSaved)
 {
     TempDir dir;
     const fs::path script = dir / (std::string(240, 'n') + ".n");  // 242 characters
-    write_bytes(script, read_bytes(data_file("realistic.n")));
+    write_bytes(script, read_bytes(data_file("script/realistic.n")));
     SaveValues v;
     SaveLines lines;
     FileRecord read;

@@ -14,13 +14,10 @@
 #include "script/file_io.h"
 #include "script/reader.h"
 #include "script/writer.h"
-#include "test_support.h"
+#include "support.h"
 
 using namespace vandralis;
-using testsupport::crlf;
-using testsupport::data_file;
-using testsupport::entries;
-using testsupport::TempDir;
+using namespace vandralis::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -125,7 +122,7 @@ TEST(WindowsPaths, BackslashPathsReadSaveAndBackUp)
     const std::wstring game = dir.path().wstring() + L"\\Vandralis Game";
     fs::create_directories(fs::path(game + L"\\Run\\save"));
     const fs::path script(game + L"\\Run\\save\\Slot3.n");
-    win32_write(script, win32_read(data_file("realistic.n")));
+    win32_write(script, win32_read(data_file("script/realistic.n")));
 
     EXPECT_EQ(backup_path(script).wstring(), game + L"\\Run\\save\\Slot3.bak");
     SaveValues v;
@@ -136,7 +133,7 @@ TEST(WindowsPaths, BackslashPathsReadSaveAndBackUp)
     v.charEnergy = "80";
     ASSERT_TRUE(save_with_backup(script, backup_path(script), v, lines, read));
     EXPECT_NE(win32_read(script).find(".setenergy 80.000000\r\n"), std::string::npos);
-    EXPECT_EQ(win32_read(backup_path(script)), win32_read(data_file("realistic.n")));
+    EXPECT_EQ(win32_read(backup_path(script)), win32_read(data_file("script/realistic.n")));
     EXPECT_EQ(entries(fs::path(game + L"\\Run\\save")),
               (std::vector<std::string>{"Slot3.bak", "Slot3.n"}));
 }

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "script/reader.h"
-#include "test_support.h"
+#include "support.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -14,14 +14,7 @@
 #endif
 
 using namespace vandralis;
-using testsupport::crlf;
-using testsupport::kChar;
-using testsupport::kIsland;
-using testsupport::data_file;
-using testsupport::entries;
-using testsupport::read_bytes;
-using testsupport::TempDir;
-using testsupport::write_bytes;
+using namespace vandralis::test;
 
 namespace {
 
@@ -44,7 +37,7 @@ struct OpenedScript {
     FileRecord read;  // the script as it was read
 
     OpenedScript(std::string_view fixture, std::string_view name)
-        : script(dir / name), original(read_bytes(data_file(fixture)))
+        : script(dir / name), original(read_bytes(data_file("script/" + std::string(fixture))))
     {
         write_bytes(script, original);
         EXPECT_TRUE(open_save(script, values, lines, LineFormFix::RewriteFile, &read));
@@ -82,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](SaveValues& v) { v.timeOfDay = "800.5"; v.objective = "New, \"quoted\""; },
                     {".settimeofday 800.5", ".addcookie \"__objective\" \"New, \"quoted\"\"", "x"}},
         RewriteCase{"CharacterValues",
-                    {kChar, ".setposition 1.500000 2.000000 3.000000 extra",
+                    {kCharLine, ".setposition 1.500000 2.000000 3.000000 extra",
                      ".setdirection 5.000000 6.000000 7.000000", ".setmaxenergy 1.000000",
                      ".setenergy 75.500000", ".setmaxartefacts 3", ".setcanfly yes",
                      ".setattachslottarget 0 \"backpack_g\" 1"},
@@ -97,24 +90,24 @@ INSTANTIATE_TEST_SUITE_P(
                         v.charCanFly = true;
                         v.charBackpack = 2;
                     },
-                    {kChar, ".setposition 10.000000 -20.000000 30.000000",
+                    {kCharLine, ".setposition 10.000000 -20.000000 30.000000",
                      ".setdirection 0.000000 -1.5 0.000000", ".setmaxenergy 300.000000",
                      ".setenergy 75.000000", ".setmaxartefacts 12", ".setcanfly true",
                      ".setattachslottarget 0 \"backpack_s\""}},
         RewriteCase{"CanFlyClearWritesFalse",
-                    {kChar, ".setcanfly true", "x"},
+                    {kCharLine, ".setcanfly true", "x"},
                     [](SaveValues& v) { v.charCanFly = false; },
-                    {kChar, ".setcanfly false", "x"}},
+                    {kCharLine, ".setcanfly false", "x"}},
         RewriteCase{"NoBackpackSelectionKeepsTheLine",
-                    {kChar, ".setattachslottarget 0 \"backpack_j\" odd", "x"},
+                    {kCharLine, ".setattachslottarget 0 \"backpack_j\" odd", "x"},
                     [](SaveValues& v) { v.charBackpack = -1; },
-                    {kChar, ".setattachslottarget 0 \"backpack_j\" odd", "x"}},
+                    {kCharLine, ".setattachslottarget 0 \"backpack_j\" odd", "x"}},
         RewriteCase{"BackpackJohn",
-                    {kChar, ".setattachslottarget 0 \"backpack_g\"", "x"},
+                    {kCharLine, ".setattachslottarget 0 \"backpack_g\"", "x"},
                     [](SaveValues& v) { v.charBackpack = 1; },
-                    {kChar, ".setattachslottarget 0 \"backpack_j\"", "x"}},
+                    {kCharLine, ".setattachslottarget 0 \"backpack_j\"", "x"}},
         RewriteCase{"IslandValuesAndDone",
-                    {kChar, kIsland, ".setposition 1.000000 2.000000 3.000000",
+                    {kCharLine, kIslandLine, ".setposition 1.000000 2.000000 3.000000",
                      ".setdirection 1.000000 2.000000 3.000000",
                      ".setposition 1.000000 2.000000 3.000000", ".setdirection 1.000000 2.000000 3.000000"},
                     [](SaveValues& v) {
@@ -123,29 +116,29 @@ INSTANTIATE_TEST_SUITE_P(
                         v.islandPosZ = "9";
                         v.islandDirection = "45.000000";
                     },
-                    {kChar, kIsland, ".setposition 7.000000 8.000000 9.000000",
+                    {kCharLine, kIslandLine, ".setposition 7.000000 8.000000 9.000000",
                      ".setdirection 0.000000 45.000000 0.000000",
                      ".setposition 1.000000 2.000000 3.000000", ".setdirection 1.000000 2.000000 3.000000"}},
         RewriteCase{"EveryOccurrenceIsRewritten",
-                    {kChar, ".setposition 1.000000 1.000000 1.000000", ".setenergy 1.000000",
+                    {kCharLine, ".setposition 1.000000 1.000000 1.000000", ".setenergy 1.000000",
                      ".setposition 2.000000 2.000000 2.000000"},
                     [](SaveValues& v) { v.charPosX = "5"; v.charPosY = "6"; v.charPosZ = "7"; v.charEnergy = "4"; },
-                    {kChar, ".setposition 5.000000 6.000000 7.000000", ".setenergy 4.000000",
+                    {kCharLine, ".setposition 5.000000 6.000000 7.000000", ".setenergy 4.000000",
                      ".setposition 5.000000 6.000000 7.000000"}},
         RewriteCase{"LinesOutsideTheirSectionStayAsRead",
-                    {".setenergy 1.000000", ".setposition 1.000000 2.000000 3.000000", kChar,
-                     ".settimeofday 1.000000", kIsland, ".setenergy 1.000000"},
+                    {".setenergy 1.000000", ".setposition 1.000000 2.000000 3.000000", kCharLine,
+                     ".settimeofday 1.000000", kIslandLine, ".setenergy 1.000000"},
                     [](SaveValues& v) { v.charEnergy = "9"; v.timeOfDay = "9"; v.charPosX = "9"; },
-                    {".setenergy 1.000000", ".setposition 1.000000 2.000000 3.000000", kChar,
-                     ".settimeofday 1.000000", kIsland, ".setenergy 1.000000"}},
+                    {".setenergy 1.000000", ".setposition 1.000000 2.000000 3.000000", kCharLine,
+                     ".settimeofday 1.000000", kIslandLine, ".setenergy 1.000000"}},
         RewriteCase{"ValuesGoInUncheckedAndUntrimmed",
-                    {kChar, ".setenergy 1.000000", ".setposition 1.000000 2.000000 3.000000"},
+                    {kCharLine, ".setenergy 1.000000", ".setposition 1.000000 2.000000 3.000000"},
                     [](SaveValues& v) { v.charEnergy = ""; v.charPosX = "12.5"; v.charPosY = " 1 "; },
-                    {kChar, ".setenergy .000000", ".setposition 12.5.000000  1 .000000 000.000000"}},
+                    {kCharLine, ".setenergy .000000", ".setposition 12.5.000000  1 .000000 000.000000"}},
         RewriteCase{"CharacterLinesAreNotRewritten",
-                    {".addcookie \"__objective", kChar + " tail", kIsland + " tail", "x"},
+                    {".addcookie \"__objective", kCharLine + " tail", kIslandLine + " tail", "x"},
                     [](SaveValues& v) { v.objective = ""; },
-                    {".addcookie \"__objective\" \"\"", kChar + " tail", kIsland + " tail", "x"}}),
+                    {".addcookie \"__objective\" \"\"", kCharLine + " tail", kIslandLine + " tail", "x"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -282,28 +275,6 @@ TEST(SaveSave, RefusesAReadScriptOfMoreThan10000Lines)
 }
 
 #ifndef _WIN32
-// A limit on file size makes the write fail partway through, as a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-};
-
 TEST(SaveSave, AWriteThatFailsPartwayLeavesTheScriptIntactAndNoTemporaryFile)
 {
     OpenedScript s("realistic.n", "Slot8.n");
@@ -338,7 +309,7 @@ TEST(SaveSave, TheReplacedScriptKeepsItsPermissions)
 {
     TempDir dir;
     const auto script = dir / "Slot10.n";
-    write_bytes(script, read_bytes(data_file("realistic.n")));
+    write_bytes(script, read_bytes(data_file("script/realistic.n")));
     ASSERT_EQ(::chmod(script.c_str(), 0640), 0);
     SaveValues v;
     SaveLines lines;
@@ -356,7 +327,7 @@ TEST(OpenSave, TheLineFormRewriteKeepsPermissionsAndFailsSafely)
 {
     TempDir dir;
     const auto script = dir / "Slot11.n";
-    const auto lf = read_bytes(data_file("realistic-lf.n"));
+    const auto lf = read_bytes(data_file("script/realistic-lf.n"));
     write_bytes(script, lf);
     ASSERT_EQ(::chmod(script.c_str(), 0604), 0);
     SaveValues v;
@@ -471,7 +442,7 @@ TEST(SaveSave, ASymbolicLinkKeepsPointingAtTheSavedScript)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "real");
-    write_bytes(dir / "real" / "Slot1.n", read_bytes(data_file("realistic.n")));
+    write_bytes(dir / "real" / "Slot1.n", read_bytes(data_file("script/realistic.n")));
     std::filesystem::create_symlink(dir / "real" / "Slot1.n", dir / "Slot1.n");
     SaveValues v;
     SaveLines lines;
@@ -489,8 +460,8 @@ TEST(SaveSave, ASymbolicLinkKeepsPointingAtTheSavedScript)
 TEST(OpenSave, RecordsTheBytesItReadOrTheLineFormItWrote)
 {
     TempDir dir;
-    write_bytes(dir / "Slot1.n", read_bytes(data_file("realistic.n")));
-    write_bytes(dir / "Slot2.n", read_bytes(data_file("realistic-lf.n")));
+    write_bytes(dir / "Slot1.n", read_bytes(data_file("script/realistic.n")));
+    write_bytes(dir / "Slot2.n", read_bytes(data_file("script/realistic-lf.n")));
     for (const char* name : {"Slot1.n", "Slot2.n"}) {
         SaveValues v;
         SaveLines lines;

@@ -10,17 +10,17 @@
 
 #include "controls/powerframe.h"
 #include "script/reader.h"
-#include "test_support.h"
+#include "qt_support.h"
 #include "window/frmmain.h"
 #include "window/image_control.h"
 
 namespace vandralis {
 namespace {
 
-using testing::ScriptedDialogs;
-using testing::ScriptSpec;
-using testing::scriptText;
-using testing::TestFolders;
+using test::ScriptedDialogs;
+using test::ScriptSpec;
+using test::scriptText;
+using test::TestFolders;
 
 ScriptSpec withObjective(const std::string& objective)
 {
@@ -38,7 +38,7 @@ protected:
     void start()
     {
         f.writePathDat(f.game());
-        window = std::make_unique<frmmain>(dialogs, f.program());
+        window = std::make_unique<frmmain>(dialogs, f.settings());
         ASSERT_TRUE(window->Form_Load());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -184,7 +184,7 @@ TEST_F(Flow, CloseEndsTheWindow)
 TEST_F(Flow, TheFirstRunNeverShowsTheWindow)
 {
     dialogs.folderAnswers.push_back(f.game());
-    frmmain first(dialogs, f.program());
+    frmmain first(dialogs, f.settings());
     EXPECT_FALSE(first.Form_Load());
     EXPECT_FALSE(first.isVisible());
     EXPECT_EQ(dialogs.count("inform"), 1);

@@ -14,7 +14,7 @@
 #include "controls/pflabel.h"
 #include "controls/powerframe.h"
 #include "controls/twips.h"
-#include "test_support.h"
+#include "qt_support.h"
 #include "window/artwork.h"
 #include "window/frmmain.h"
 #include "window/image_control.h"
@@ -24,8 +24,8 @@
 namespace vandralis {
 namespace {
 
-using testing::ScriptedDialogs;
-using testing::TestFolders;
+using test::ScriptedDialogs;
+using test::TestFolders;
 
 enum State { On, Off, Ticked };
 
@@ -130,7 +130,7 @@ class Window : public ::testing::Test {
 protected:
     TestFolders f;
     ScriptedDialogs dialogs;
-    frmmain window{dialogs, f.program()};
+    frmmain window{dialogs, f.settings()};
 };
 
 TEST_F(Window, EveryControlHasItsDesignedPlaceCaptionAndState)
@@ -332,7 +332,7 @@ TEST_F(Window, TabMovesThroughTheFieldsInTheDesignedOrder)
         {"cmdsave", -1}, {"chkback", -1}, {"cmdloadback", -1}, {"txt", 0}, {"txt", 1},
         {"txt", 2},      {"txt", 3},      {"txt", 4},          {"txt", 5}, {"txt", 6},
         {"chk", -1},     {"txt", 7},      {"cbo", -1},         {"txt", 8}, {"txt", 9},
-        {"txt", 11},     {"txt", 12},     {"txt", 13}};
+        {"txt", 11},     {"txt", 12},     {"txt", 13},         {"imgsave", 0}};
     // Walk the focus chain, keeping only the widgets that take focus by Tab.
     QStringList chain;
     QWidget* w = window.control("cmdsave");
@@ -350,7 +350,8 @@ TEST_F(Window, TabMovesThroughTheFieldsInTheDesignedOrder)
     for (QWidget* child : window.centralWidget()->findChildren<QWidget*>())
         tabbable += (child->focusPolicy() & Qt::TabFocus) && child->isEnabledTo(&window) &&
                     !child->objectName().isEmpty() && child->objectName() != "frmmain";
-    EXPECT_EQ(tabbable, int(order.size()) - 2) << "Save and Load backup start disabled";
+    EXPECT_EQ(tabbable, int(order.size()) - 2)
+        << "Save and Load backup start disabled; the thumbnails are one stop";
 }
 
 }  // namespace

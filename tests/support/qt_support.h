@@ -1,7 +1,8 @@
 #pragma once
 
-// Shared by the savefiles and window tests: a fresh game folder and a settings folder in a
-// temporary directory, scripted answers for every dialog, and a savegame script builder.
+// Shared by the savefiles and window tests: a fresh game folder, a program folder and a user's
+// settings folder in a temporary directory, scripted answers for every dialog, a window
+// without widgets, and a savegame script builder.
 
 #include <QByteArray>
 #include <QDir>
@@ -10,13 +11,17 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <array>
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "savefiles/editor_ui.h"
+#include "savefiles/settings_file.h"
+#include "script/save_values.h"
 
-namespace vandralis::testing {
+namespace vandralis::test {
 
 // A savegame script as the game writes it, CR LF, with the values given; every value line is
 // surrounded by lines the editor does not touch.
@@ -60,7 +65,8 @@ inline QByteArray scriptText(const ScriptSpec& s)
     return out;
 }
 
-// A temporary game folder (with Run/save) and a separate program folder for the settings.
+// A temporary game folder (with Run/save), a program folder and a user's settings folder (not
+// created: the editor makes it when it needs it).
 class TestFolders {
 public:
     TestFolders()
@@ -73,6 +79,12 @@ public:
     QString game() const { return root_.filePath("game"); }
     QString save() const { return root_.filePath("game/Run/save"); }
     QString program() const { return root_.filePath("program"); }
+    QString user() const { return root_.filePath("user/vandralis-editor"); }
+    // Settings beside the program, as a copy of the editor in its own folder keeps them.
+    SettingsFiles settings(bool installed = false) const
+    {
+        return SettingsFiles(program(), user(), installed);
+    }
     QString saveFile(const QString& name) const { return save() + "/" + name; }
 
     // A second game folder beside the first.
@@ -175,4 +187,60 @@ public:
     }
 };
 
-}  // namespace vandralis::testing
+// The window's state without widgets, starting as the window starts.
+class FakeUi : public EditorUi {
+public:
+    QString caption = "Savegame - Nothing";
+    bool saveEnabled = false;
+    bool loadBackupEnabled = false;
+    bool backupTicked = true;
+    std::array<QString, kFieldCount> texts;  // by row of kFields, for the text fields
+    std::array<bool, kFieldCount> flags{};
+    std::array<int, kFieldCount> choices;
+    std::array<QImage, 21> thumbnails;  // null: the placeholder
+    bool closed = false;
+
+    FakeUi()
+    {
+        const SaveValues start;
+        for (std::size_t i = 0; i < kFieldCount; ++i) {
+            if (kFields[i].text)
+                texts[i] = QString::fromStdString(start.*kFields[i].text);
+            if (kFields[i].flag)
+                flags[i] = start.*kFields[i].flag;
+            choices[i] = kFields[i].choice ? start.*kFields[i].choice : -1;
+        }
+    }
+    // A field by its name: ui.text("objective") = "Sail west".
+    QString& text(std::string_view field) { return texts.at(field_index(field)); }
+    bool& flag(std::string_view field) { return flags.at(field_index(field)); }
+    int& choice(std::string_view field) { return choices.at(field_index(field)); }
+
+    void setSavegameCaption(const QString& c) override { caption = c; }
+    void setSaveEnabled(bool e) override { saveEnabled = e; }
+    void setLoadBackupEnabled(bool e) override { loadBackupEnabled = e; }
+    bool createBackupTicked() const override { return backupTicked; }
+    QString fieldText(std::size_t i) const override { return texts.at(textField(i)); }
+    void setFieldText(std::size_t i, const QString& t) override { texts.at(textField(i)) = t; }
+    bool fieldFlag(std::size_t i) const override { return flags.at(i); }
+    void setFieldFlag(std::size_t i, bool set) override { flags.at(i) = set; }
+    int fieldChoice(std::size_t i) const override { return choices.at(i); }
+    void setFieldChoice(std::size_t i, int index) override { choices.at(i) = index; }
+    QString fieldName(std::size_t i) const override
+    {
+        return QString::fromLatin1(kFields[i].name.data(), kFields[i].name.size());
+    }
+    void setThumbnail(int i, const QImage& p) override { thumbnails.at(i) = p; }
+    void showPlaceholder(int i) override { thumbnails.at(i) = QImage(); }
+    void closeWindow() override { closed = true; }
+
+private:
+    static std::size_t textField(std::size_t i)
+    {
+        if (!kFields[i].text)
+            throw std::logic_error("not a text field: " + std::string(kFields[i].name));
+        return i;
+    }
+};
+
+}  // namespace vandralis::test

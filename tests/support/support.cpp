@@ -1,13 +1,18 @@
-#include "test_support.h"
+#include "support.h"
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <random>
 #include <stdexcept>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 namespace fs = std::filesystem;
 
-namespace testsupport {
+namespace vandralis::test {
 
 TempDir::TempDir()
 {
@@ -46,10 +51,9 @@ void write_bytes(const fs::path& file, std::string_view bytes)
         throw std::runtime_error("cannot write " + file.string());
 }
 
-fs::path data_file(std::string_view name)
-{
-    return fs::path(VANDRALIS_TEST_DATA) / "script" / name;
-}
+fs::path data_file(std::string_view name) { return fs::path(VANDRALIS_TEST_DATA) / name; }
+
+std::string data_bytes(std::string_view name) { return read_bytes(data_file(name)); }
 
 std::string crlf(const std::vector<std::string>& lines)
 {
@@ -68,4 +72,26 @@ std::vector<std::string> entries(const fs::path& dir)
     return names;
 }
 
-}  // namespace testsupport
+#ifndef _WIN32
+FileSizeLimit::FileSizeLimit(unsigned long long bytes)
+{
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    old_current_ = old.rlim_cur;
+    old_maximum_ = old.rlim_max;
+    // Past the limit a write fails with EFBIG instead of the process getting SIGXFSZ.
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    const rlimit old{old_current_, old_maximum_};
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler_);
+}
+#endif
+
+}  // namespace vandralis::test
