@@ -22,7 +22,7 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 [ $# -eq 0 ] || { echo "usage: $0 [--sanitize]" >&2; exit 2; }
 
-scripts/deps.sh "${BUILD_PACKAGES[@]}" "${E2E_PACKAGES[@]}"
+scripts/deps.sh "${BUILD_PACKAGES[@]}" "${E2E_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
 
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null

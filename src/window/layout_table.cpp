@@ -2,10 +2,12 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 
 #include <vector>
 
 #include "controls/property_bag.h"
+#include "controls/twips.h"
 #include "window/thumbnail_grid.h"
 
 namespace vandralis {
@@ -72,12 +74,18 @@ const TabStop kTabOrder[] = {
 std::vector<ControlSpec> buildLayout()
 {
     std::vector<ControlSpec> layout(std::begin(kFieldsAndButtons), std::end(kFieldsAndButtons));
-    for (int i = kThumbnailCount - 1; i >= 0; --i) {
+    constexpr int kQuicksave = kThumbnailCount - 1;
+    constexpr int kLabelTop = 930, kLabelHeight = 195;
+    for (int i = kQuicksave; i >= 0; --i) {
         const ThumbnailPlace place = thumbnailPlace(i);
+        // The quick-save's box reaches down to the bottom of "Quicksave ^", which would
+        // otherwise lose the lower edge of its letters.
+        const int height = i == kQuicksave ? kLabelTop + kLabelHeight : 1095;
         layout.push_back({"picsave", i, K::PictureBox, "pfsaves", -1, place.left, place.top,
-                          975, 1095, ""});
-        if (i == kThumbnailCount - 1)
-            layout.push_back({"Label1", -1, K::Label, "picsave", i, 0, 930, 900, 195, "Quicksave ^"});
+                          975, height, ""});
+        if (i == kQuicksave)
+            layout.push_back({"Label1", -1, K::Label, "picsave", i, 0, kLabelTop, 900,
+                              kLabelHeight, "Quicksave ^"});
         layout.push_back({"imgsave", i, K::Image, "picsave", i, 0, 0, 960, 960, ""});
     }
     return layout;
@@ -87,29 +95,50 @@ std::vector<ControlSpec> buildLayout()
 
 QFont designFont()
 {
-    // Where the Windows font is missing, the installed font closest in width: the captions
-    // were laid out for it, and a wider font runs a caption into the field beside it. Picking
-    // an installed family outright, rather than letting the font system search fallbacks for
-    // each missing name, keeps that search out of the start-up.
-    static const QString family = [] {
+    // Where the Windows font is missing, an installed sans-serif font takes its place, at the
+    // largest size at which every caption still fits the room the design gives it: a wider
+    // font runs a caption into the field beside it. Picking an installed family outright,
+    // rather than letting the font system search fallbacks for each missing name, keeps that
+    // search out of the start-up.
+    static const QFont font = [] {
+        QString family;
         const QStringList installed = QFontDatabase::families();
         for (const char* name : {"MS Sans Serif", "Microsoft Sans Serif", "Arial",
                                  "Liberation Sans", "Nimbus Sans", "Helvetica", "DejaVu Sans"}) {
             const QString wanted = QString::fromLatin1(name);
             // A family installed by more than one foundry is listed as "Name [foundry]".
-            for (const QString& family : installed)
-                if (family == wanted || family.startsWith(wanted + QLatin1String(" [")))
-                    return wanted;
+            for (const QString& listed : installed)
+                if (listed == wanted || listed.startsWith(wanted + QLatin1String(" [")))
+                    family = wanted;
+            if (!family.isEmpty())
+                break;
         }
-        return QString();
+        QFont f;
+        if (!family.isEmpty())
+            f.setFamily(family);
+        f.setWeight(QFont::Normal);
+        f.setStyleHint(QFont::SansSerif);
+        for (double points = 8.25; points >= 6.0; points -= 0.25) {
+            f.setPointSizeF(points);
+            if (captionsFit(f))
+                break;
+        }
+        return f;
     }();
-    QFont font;
-    if (!family.isEmpty())
-        font.setFamily(family);
-    font.setPointSizeF(8.25);
-    font.setWeight(QFont::Normal);
-    font.setStyleHint(QFont::SansSerif);
     return font;
+}
+
+bool captionsFit(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    for (const ControlSpec& spec : kFieldsAndButtons) {
+        if (spec.kind != ControlKind::PfLabel)
+            continue;
+        const QSize text = metrics.size(Qt::TextSingleLine, QString::fromUtf8(spec.caption));
+        if (text.width() > twipsToPixels(spec.width) || text.height() > twipsToPixels(spec.height))
+            return false;
+    }
+    return true;
 }
 
 std::span<const ControlSpec> mainWindowLayout()

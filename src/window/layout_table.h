@@ -54,9 +54,13 @@ std::span<const TabStop> mainWindowTabOrder();
 // "_extenty", twips). Keys in lower case, as the window stores them.
 PropertyBag storedProperties(const ControlSpec& spec);
 
-// "MS Sans Serif" 8.25 pt regular, or the closest sans-serif font where it is missing: the font
-// of the custom controls and the window's default font for its standard controls.
+// "MS Sans Serif" 8.25 pt regular, or where it is missing the closest sans-serif font at the
+// largest size (8.25 pt at most) at which captionsFit(): the font of the custom controls and
+// the window's default font for its standard controls.
 QFont designFont();
+
+// Whether every field caption, in `font`, is no larger than the extent the design gives it.
+bool captionsFit(const QFont& font);
 
 // Pure blue in 0x00BBGGRR: the group captions and "Quicksave ^".
 inline constexpr unsigned kCaptionBlue = 0x00FF0000;

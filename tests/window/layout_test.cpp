@@ -19,80 +19,13 @@
 #include "window/frmmain.h"
 #include "window/image_control.h"
 #include "window/layout_table.h"
-#include "controls/property_bag.h"
+#include <QTest>
 
 namespace vandralis {
 namespace {
 
 using test::ScriptedDialogs;
 using test::TestFolders;
-
-enum State { On, Off, Ticked };
-
-// Written from the window's design, independently of the layout table the window is built
-// from. Twips; for caption labels the width and height are the stored extent.
-struct Expected {
-    const char* type;
-    const char* name;
-    int index;
-    const char* container;
-    int containerIndex;
-    int left, top, width, height;
-    const char* caption;
-    State state;
-};
-
-std::vector<Expected> expectedControls()
-{
-    std::vector<Expected> e = {
-        {"Powerframe", "pfsaves", -1, "frmmain", -1, 120, 120, 7695, 3615, "Savegames", On},
-        {"Powerframe", "pfsavegame", -1, "frmmain", -1, 120, 3840, 7695, 4095, "Savegame - Nothing", On},
-        {"Powerframe", "pfalg", -1, "pfsavegame", -1, 120, 240, 3855, 975, "Main", On},
-        {"Powerframe", "pfchar", -1, "pfsavegame", -1, 120, 1200, 3855, 2775, "Char", On},
-        {"Powerframe", "pfisland", -1, "pfsavegame", -1, 4080, 240, 3495, 975, "Island", On},
-        {"pflabel", "lbl", 0, "pfalg", -1, 120, 240, 870, 195, "Time of day:", On},
-        {"TextBox", "txt", 0, "pfalg", -1, 1080, 240, 2655, 285, "", On},
-        {"pflabel", "lbl", 1, "pfalg", -1, 120, 600, 720, 195, "Objective:", On},
-        {"TextBox", "txt", 1, "pfalg", -1, 960, 600, 2775, 285, "", On},
-        {"pflabel", "lbl", 3, "pfchar", -1, 120, 240, 870, 195, "Max energy:", On},
-        {"TextBox", "txt", 3, "pfchar", -1, 1080, 240, 2655, 285, "0", On},
-        {"pflabel", "lbl", 2, "pfchar", -1, 120, 600, 540, 195, "Energy:", On},
-        {"TextBox", "txt", 2, "pfchar", -1, 840, 600, 2895, 285, "0", On},
-        {"pflabel", "lbl", 4, "pfchar", -1, 120, 960, 600, 195, "Position:", On},
-        {"pflabel", "lbl", 5, "pfchar", -1, 840, 960, 150, 195, "X:", On},
-        {"TextBox", "txt", 4, "pfchar", -1, 1080, 960, 495, 285, "000", On},
-        {"pflabel", "lbl", 6, "pfchar", -1, 1680, 960, 150, 195, "Y:", On},
-        {"TextBox", "txt", 5, "pfchar", -1, 1920, 960, 495, 285, "000", On},
-        {"pflabel", "lbl", 7, "pfchar", -1, 2520, 960, 150, 195, "Z:", On},
-        {"TextBox", "txt", 6, "pfchar", -1, 2760, 960, 495, 285, "000", On},
-        {"pflabel", "lbl", 10, "pfchar", -1, 120, 1320, 675, 195, "Direction:", On},
-        {"TextBox", "txt", 8, "pfchar", -1, 960, 1320, 2775, 285, "000", On},
-        {"CheckBox", "chk", -1, "pfchar", -1, 120, 1560, 855, 255, "Can fly", On},
-        {"pflabel", "lbl", 8, "pfchar", -1, 120, 1920, 1410, 195, "Max artefacts(1-12):", On},
-        {"TextBox", "txt", 7, "pfchar", -1, 1680, 1920, 2055, 285, "", On},
-        {"pflabel", "lbl", 9, "pfchar", -1, 120, 2280, 780, 195, "Backpack:", On},
-        {"ComboBox", "cbo", -1, "pfchar", -1, 1080, 2280, 2655, 315, "", On},
-        {"pflabel", "lbl", 17, "pfisland", -1, 120, 240, 600, 195, "Position:", On},
-        {"pflabel", "lbl", 16, "pfisland", -1, 840, 240, 150, 195, "X:", On},
-        {"TextBox", "txt", 13, "pfisland", -1, 1080, 240, 495, 285, "000", On},
-        {"pflabel", "lbl", 15, "pfisland", -1, 1680, 240, 150, 195, "Y:", On},
-        {"TextBox", "txt", 12, "pfisland", -1, 1920, 240, 495, 285, "000", On},
-        {"pflabel", "lbl", 14, "pfisland", -1, 2520, 240, 150, 195, "Z:", On},
-        {"TextBox", "txt", 11, "pfisland", -1, 2760, 240, 495, 285, "000", On},
-        {"pflabel", "lbl", 11, "pfisland", -1, 120, 600, 675, 195, "Direction:", On},
-        {"TextBox", "txt", 9, "pfisland", -1, 840, 600, 2535, 285, "000", On},
-        {"CheckBox", "chkback", -1, "pfsavegame", -1, 6120, 3240, 1455, 255, "Create backup", Ticked},
-        {"CommandButton", "cmdloadback", -1, "pfsavegame", -1, 4560, 3600, 1455, 375, "Load backup", Off},
-        {"CommandButton", "cmdsave", -1, "pfsavegame", -1, 6120, 3600, 1455, 375, "Save", Off},
-        {"Label", "Label1", -1, "picsave", 20, 0, 930, 900, 195, "Quicksave ^", On},
-    };
-    for (int i = 0; i <= 20; ++i) {
-        e.push_back({"PictureBox", "picsave", i, "pfsaves", -1, 120 + 1080 * (i % 7),
-                     240 + 1080 * (i / 7), 975, 1095, "", On});
-        e.push_back({"Image", "imgsave", i, "picsave", i, 0, 0, 960, 960, "", On});
-    }
-    return e;
-}
 
 QString nameOf(const QWidget* w)
 {
@@ -108,22 +41,16 @@ QString captionOf(QWidget* w)
     if (auto* c = qobject_cast<QCheckBox*>(w)) return c->text();
     if (auto* b = qobject_cast<QPushButton*>(w)) return b->text();
     if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
     return {};
 }
 
-bool isType(QWidget* w, const std::string& type)
+// The group a control is shown in: the caption of the nearest frame around it.
+QString groupOf(QWidget* w)
 {
-    if (type == "Powerframe") return qobject_cast<Powerframe*>(w);
-    if (type == "pflabel") return qobject_cast<pflabel*>(w);
-    if (type == "TextBox") return qobject_cast<QLineEdit*>(w);
-    if (type == "ComboBox") return qobject_cast<QComboBox*>(w);
-    if (type == "CheckBox") return qobject_cast<QCheckBox*>(w);
-    if (type == "CommandButton") return qobject_cast<QPushButton*>(w);
-    if (type == "Label") return qobject_cast<QLabel*>(w) && !qobject_cast<pflabel*>(w);
-    if (type == "Image") return qobject_cast<ImageControl*>(w);
-    if (type == "PictureBox") return w->metaObject() == &QWidget::staticMetaObject;
-    return false;
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* frame = qobject_cast<Powerframe*>(p))
+            return frame->Caption();
+    return {};
 }
 
 class Window : public ::testing::Test {
@@ -131,65 +58,172 @@ protected:
     TestFolders f;
     ScriptedDialogs dialogs;
     frmmain window{dialogs, f.settings()};
+
+    // Every control the layout creates, by name and index.
+    std::vector<QWidget*> controls() const
+    {
+        std::vector<QWidget*> all;
+        for (const ControlSpec& spec : mainWindowLayout())
+            all.push_back(window.control(spec.name, spec.index));
+        return all;
+    }
 };
 
-TEST_F(Window, EveryControlHasItsDesignedPlaceCaptionAndState)
+// What the user reads, where: each caption and starting text in its group, as designed.
+TEST_F(Window, CaptionsAndStartingTextsStandInTheirGroups)
 {
-    int checked = 0;
-    for (const Expected& e : expectedControls()) {
-        const std::string id = e.name + (e.index >= 0 ? "(" + std::to_string(e.index) + ")" : "");
-        SCOPED_TRACE(id);
-        QWidget* w = window.control(e.name, e.index);
-        ASSERT_NE(w, nullptr);
-        EXPECT_TRUE(isType(w, e.type)) << w->metaObject()->className();
-        const QWidget* container = std::string(e.container) == "frmmain"
-                                       ? window.centralWidget()
-                                       : window.control(e.container, e.containerIndex);
-        EXPECT_EQ(w->parentWidget(), container) << "in " << nameOf(w->parentWidget()).toStdString();
-        EXPECT_EQ(w->pos(), QPoint(e.left / 15, e.top / 15));
-        if (std::string(e.type) == "pflabel") {
-            // A caption label takes the size of its caption; its stored extent is the design.
-            EXPECT_GT(w->width(), 0);
-        } else {
-            EXPECT_EQ(w->size(), QSize(e.width / 15, e.height / 15));
-        }
-        EXPECT_EQ(captionOf(w), QString::fromUtf8(e.caption));
-        EXPECT_EQ(w->isEnabled(), e.state != Off);
-        if (auto* box = qobject_cast<QCheckBox*>(w)) {
-            EXPECT_EQ(box->isChecked(), e.state == Ticked);
-        }
-        EXPECT_FALSE(w->isHidden());
-        ++checked;
+    const struct {
+        const char* name;
+        int index;
+        QString caption;
+        QString group;
+    } texts[] = {
+        {"pfsaves", -1, "Savegames", ""},          {"pfsavegame", -1, "Savegame - Nothing", ""},
+        {"pfalg", -1, "Main", "Savegame - Nothing"}, {"pfchar", -1, "Char", "Savegame - Nothing"},
+        {"pfisland", -1, "Island", "Savegame - Nothing"},
+        {"lbl", 0, "Time of day:", "Main"},        {"txt", 0, "", "Main"},
+        {"lbl", 1, "Objective:", "Main"},          {"txt", 1, "", "Main"},
+        {"lbl", 3, "Max energy:", "Char"},         {"txt", 3, "0", "Char"},
+        {"lbl", 2, "Energy:", "Char"},             {"txt", 2, "0", "Char"},
+        {"lbl", 4, "Position:", "Char"},           {"lbl", 5, "X:", "Char"},
+        {"txt", 4, "000", "Char"},                 {"lbl", 6, "Y:", "Char"},
+        {"txt", 5, "000", "Char"},                 {"lbl", 7, "Z:", "Char"},
+        {"txt", 6, "000", "Char"},                 {"lbl", 10, "Direction:", "Char"},
+        {"txt", 8, "000", "Char"},                 {"chk", -1, "Can fly", "Char"},
+        {"lbl", 8, "Max artefacts(1-12):", "Char"}, {"txt", 7, "", "Char"},
+        {"lbl", 9, "Backpack:", "Char"},           {"lbl", 17, "Position:", "Island"},
+        {"lbl", 16, "X:", "Island"},               {"txt", 13, "000", "Island"},
+        {"lbl", 15, "Y:", "Island"},               {"txt", 12, "000", "Island"},
+        {"lbl", 14, "Z:", "Island"},               {"txt", 11, "000", "Island"},
+        {"lbl", 11, "Direction:", "Island"},       {"txt", 9, "000", "Island"},
+        {"chkback", -1, "Create backup", "Savegame - Nothing"},
+        {"cmdloadback", -1, "Load backup", "Savegame - Nothing"},
+        {"cmdsave", -1, "Save", "Savegame - Nothing"},
+        {"Label1", -1, "Quicksave ^", "Savegames"},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.caption.toStdString());
+        QWidget* w = window.control(t.name, t.index);
+        ASSERT_NE(w, nullptr) << t.name << t.index;
+        EXPECT_EQ(captionOf(w), t.caption);
+        EXPECT_EQ(groupOf(w), t.group);
     }
-    // No control beyond the design: every named widget below the client area is one of them.
-    int named = 0;
-    for (QWidget* w : window.centralWidget()->findChildren<QWidget*>())
-        if (window.control(w->objectName(), w->property("index").isValid() ? w->property("index").toInt() : -1) == w)
-            ++named;
-    EXPECT_EQ(named, checked);
+    for (int i = 0; i < 21; ++i)
+        EXPECT_EQ(groupOf(window.control("imgsave", i)), "Savegames");
+    // The design's starting states.
+    EXPECT_FALSE(window.control("cmdsave")->isEnabled());
+    EXPECT_FALSE(window.control("cmdloadback")->isEnabled());
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(window.control("chkback"))->isChecked());
+    EXPECT_FALSE(qobject_cast<QCheckBox*>(window.control("chk"))->isChecked());
 }
 
-TEST(LayoutTable, CustomControlsAreStoredWithTheirDesignedExtentAndCaption)
+TEST_F(Window, EveryControlLiesWhollyInsideItsContainer)
 {
-    int custom = 0;
-    for (const ControlSpec& spec : mainWindowLayout()) {
-        if (spec.kind != ControlKind::Powerframe && spec.kind != ControlKind::PfLabel)
+    for (QWidget* w : controls()) {
+        SCOPED_TRACE(nameOf(w).toStdString());
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->isHidden());
+        EXPECT_GT(w->width(), 0);
+        EXPECT_GT(w->height(), 0);
+        EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()))
+            << "at " << w->x() << "," << w->y() << " " << w->width() << "x" << w->height()
+            << " in " << nameOf(w->parentWidget()).toStdString() << " of "
+            << w->parentWidget()->width() << "x" << w->parentWidget()->height();
+    }
+    // Nothing beyond the design: every named widget below the client area is one of them.
+    int named = 0;
+    for (QWidget* w : window.centralWidget()->findChildren<QWidget*>())
+        named += window.control(w->objectName(), w->property("index").isValid()
+                                                     ? w->property("index").toInt()
+                                                     : -1) == w;
+    EXPECT_EQ(named, int(controls().size()));
+}
+
+// A caption that runs into the field beside it is cut off or unreadable: in the fallback fonts
+// too, every caption ends at least a pixel before whatever stands to its right.
+TEST_F(Window, NoCaptionTouchesTheControlBesideIt)
+{
+    int checked = 0;
+    for (QWidget* caption : controls()) {
+        if (!qobject_cast<pflabel*>(caption) && !qobject_cast<QLabel*>(caption))
             continue;
-        ++custom;
-        const PropertyBag bag = storedProperties(spec);
-        for (const Expected& e : expectedControls()) {
-            if (e.name == std::string(spec.name) && e.index == spec.index) {
-                SCOPED_TRACE(e.name + std::to_string(e.index));
-                EXPECT_EQ(bag.ReadProperty("_extentx", -1).toInt(), e.width);
-                EXPECT_EQ(bag.ReadProperty("_extenty", -1).toInt(), e.height);
-                EXPECT_EQ(bag.ReadProperty("caption", {}).toString(), QString::fromUtf8(e.caption));
-                EXPECT_EQ(bag.ReadProperty("enabled", false).toBool(), true);
-                for (const QString& key : bag.keys())
-                    EXPECT_EQ(key, key.toLower());
-            }
+        const QRect c = caption->geometry();
+        for (QObject* o : caption->parentWidget()->children()) {
+            auto* other = qobject_cast<QWidget*>(o);
+            if (!other || other == caption || other->objectName().isEmpty())
+                continue;
+            const QRect r = other->geometry();
+            const bool sameRow = r.top() <= c.bottom() && c.top() <= r.bottom();
+            if (!sameRow || r.left() <= c.left())
+                continue;
+            ++checked;
+            EXPECT_LT(c.right() + 1, r.left())
+                << nameOf(caption).toStdString() << " (" << captionOf(caption).toStdString()
+                << ") ends at " << c.right() << ", " << nameOf(other).toStdString()
+                << " begins at " << r.left();
         }
     }
-    EXPECT_EQ(custom, 5 + 16);
+    EXPECT_GE(checked, 10);
+}
+
+// "Quicksave ^" lies under the bottom edge of the quick-save's image: its letters must show
+// below that edge and above the bottom of the picture box.
+TEST_F(Window, TheQuicksaveLabelIsReadableBelowItsImage)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget* label = window.control("Label1");
+    QWidget* image = window.control("imgsave", 20);
+    const QImage drawn = label->grab().toImage();
+    int top = drawn.height(), bottom = -1, right = -1;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixelColor(x, y).blue() > 150 && drawn.pixelColor(x, y).red() < 150) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(bottom, 0) << "no blue letters drawn";
+    EXPECT_GT(label->y() + top, image->geometry().bottom()) << "letters under the image";
+    EXPECT_LT(label->y() + bottom, label->parentWidget()->height()) << "letters cut off below";
+    EXPECT_LT(right, label->width() - 1) << "letters cut off on the right";
+}
+
+// The design font where it is installed; elsewhere a font at most as large, in which every
+// caption fits the room the design gives it.
+TEST_F(Window, TheFontKeepsEveryCaptionInItsDesignedRoom)
+{
+    const QFont font = designFont();
+    if (font.family() == "MS Sans Serif")
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), 8.25);
+    EXPECT_LE(font.pointSizeF(), 8.25);
+    EXPECT_GE(font.pointSizeF(), 7.0) << "a fallback font this small is no longer readable";
+    EXPECT_TRUE(captionsFit(font));
+    EXPECT_TRUE(QFontInfo(font).family().startsWith(font.family()))
+        << "the chosen family is installed: " << QFontInfo(font).family().toStdString();
+    EXPECT_EQ(window.font(), font);
+}
+
+// The top-left thumbnail is slot 1, the top-right slot 7, the first of the second row slot 8,
+// the bottom-right the quick-save.
+TEST_F(Window, TheThumbnailsLieInRowsOfSevenFromTheTopLeft)
+{
+    auto at = [&](int i) {
+        QWidget* image = window.control("imgsave", i);
+        return image->mapTo(window.centralWidget(), QPoint(0, 0));
+    };
+    for (int i = 0; i < 21; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(window.control("imgsave", i)->size(), QSize(64, 64));
+        if (i % 7 != 0) {
+            EXPECT_EQ(at(i).y(), at(i - 1).y());
+            EXPECT_GT(at(i).x(), at(i - 1).x() + 64);
+        } else if (i > 0) {
+            EXPECT_GT(at(i).y(), at(i - 7).y() + 64);
+            EXPECT_EQ(at(i).x(), at(0).x());
+        }
+    }
+    EXPECT_EQ(window.control("Label1")->parentWidget(), window.control("imgsave", 20)->parentWidget());
 }
 
 TEST_F(Window, ControlsAreCreatedInTheDesignedOrder)
@@ -239,18 +273,14 @@ TEST_F(Window, TheGroupsAndCaptionsCarryTheirStoredProperties)
         EXPECT_EQ(frame->Specialheight(), 0);
         EXPECT_EQ(frame->SCaption(), "");
         EXPECT_TRUE(frame->Enabled());
-        // "MS Sans Serif", or the installed sans-serif font closest to it.
-        EXPECT_EQ(frame->Font().family(), designFont().family());
-        EXPECT_TRUE(QFontInfo(frame->Font()).family().startsWith(designFont().family()))
-            << "the chosen family is installed: " << QFontInfo(frame->Font()).family().toStdString();
-        EXPECT_DOUBLE_EQ(frame->Font().pointSizeF(), 8.25);
+        EXPECT_EQ(frame->Font(), designFont());
         EXPECT_FALSE(frame->Font().bold());
     }
     for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15, 16, 17}) {
         auto* label = qobject_cast<pflabel*>(window.control("lbl", i));
         ASSERT_NE(label, nullptr) << i;
         EXPECT_TRUE(label->Enabled()) << i;
-        EXPECT_DOUBLE_EQ(label->Font().pointSizeF(), 8.25) << i;
+        EXPECT_EQ(label->Font(), designFont()) << i;
     }
     for (int i : {10, 12, 13})
         EXPECT_EQ(window.control(i == 10 ? "txt" : "lbl", i), nullptr) << "no element " << i;

@@ -1,0 +1,207 @@
+// The window as a keyboard user and a screen reader meet it: names and roles through Qt's
+// accessibility interface, the focus at start, Tab and the arrow keys through the thumbnails,
+// picking without a mouse, and nothing changed by a wheel the user did not mean.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "controls/powerframe.h"
+#include "qt_support.h"
+#include "window/frmmain.h"
+#include "window/image_control.h"
+
+namespace vandralis {
+namespace {
+
+using test::ScriptedDialogs;
+using test::ScriptSpec;
+using test::scriptText;
+using test::TestFolders;
+
+class Access : public ::testing::Test {
+protected:
+    TestFolders f;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<frmmain> window;
+
+    void start()
+    {
+        f.writePathDat(f.game());
+        window = std::make_unique<frmmain>(dialogs, f.settings());
+        ASSERT_TRUE(window->Form_Load());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    QString caption() const
+    {
+        return qobject_cast<Powerframe*>(window->control("pfsavegame"))->Caption();
+    }
+    // What a screen reader is told about a control.
+    static QString nameOf(QWidget* w)
+    {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        return a ? a->text(QAccessible::Name) : QString("<no interface>");
+    }
+    static QAccessible::Role roleOf(QWidget* w)
+    {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        return a ? a->role() : QAccessible::NoRole;
+    }
+    QWidget* focus() const { return QApplication::focusWidget(); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(focus(), k, m);
+    }
+};
+
+TEST_F(Access, EveryFieldHasTheNameOfItsCaptionAndGroup)
+{
+    start();
+    const struct {
+        const char* name;
+        int index;
+        QString spoken;
+    } fields[] = {
+        {"txt", 0, "Time of day"},           {"txt", 1, "Objective"},
+        {"txt", 3, "Max energy"},            {"txt", 2, "Energy"},
+        {"txt", 4, "Character position X"},  {"txt", 5, "Character position Y"},
+        {"txt", 6, "Character position Z"},  {"txt", 8, "Character direction"},
+        {"chk", -1, "Can fly"},              {"txt", 7, "Max artefacts"},
+        {"cbo", -1, "Backpack"},             {"txt", 13, "Island position X"},
+        {"txt", 12, "Island position Y"},    {"txt", 11, "Island position Z"},
+        {"txt", 9, "Island direction"},
+    };
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.spoken.toStdString());
+        EXPECT_EQ(nameOf(window->control(field.name, field.index)), field.spoken);
+    }
+}
+
+TEST_F(Access, TheThumbnailsAreButtonsNamedAfterTheirSavegames)
+{
+    f.writeSave("Slot9.n", scriptText({}));
+    start();
+    for (int i = 0; i < kThumbnailCount; ++i) {
+        QWidget* image = window->control("imgsave", i);
+        const QString expected = i == 20 ? QString("Quicksave") : QString("Slot %1").arg(i + 1);
+        EXPECT_EQ(nameOf(image), expected);
+        EXPECT_EQ(roleOf(image), QAccessible::Button) << expected.toStdString();
+    }
+    // A screen reader's press picks the savegame, as a click does.
+    QAccessibleActionInterface* actions =
+        QAccessible::queryAccessibleInterface(window->control("imgsave", 8))->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(caption(), "Savegame - 9");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(window->control("txt", 1))->text(), "Find the crystal");
+}
+
+TEST_F(Access, TheFocusStartsOnTheFirstControlOfTheTabOrderThatCanTakeIt)
+{
+    start();
+    // Save is the first of the order but greyed at start: Create backup comes next.
+    EXPECT_EQ(focus(), window->control("chkback"));
+}
+
+// Tab reaches the thumbnails as one stop after the designed order; the arrow keys move within
+// them along the grid; Enter or Space picks; Tab leaves them again.
+TEST_F(Access, TheThumbnailsArePickedWithTheKeyboardAlone)
+{
+    f.writeSave("Slot9.n", scriptText({}));
+    f.writeSave("Slot16.n", scriptText({}));
+    start();
+    window->control("txt", 13)->setFocus(Qt::TabFocusReason);  // the last of the order
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focus(), window->control("imgsave", 0));
+    key(Qt::Key_Right);
+    EXPECT_EQ(focus(), window->control("imgsave", 1));
+    key(Qt::Key_Down);
+    EXPECT_EQ(focus(), window->control("imgsave", 8));
+    key(Qt::Key_Return);
+    EXPECT_EQ(caption(), "Savegame - 9");
+    key(Qt::Key_Down);
+    key(Qt::Key_Left);
+    EXPECT_EQ(focus(), window->control("imgsave", 14));
+    key(Qt::Key_Left);  // the edge of the grid
+    EXPECT_EQ(focus(), window->control("imgsave", 14));
+    key(Qt::Key_Right);
+    key(Qt::Key_Space);
+    EXPECT_EQ(caption(), "Savegame - 16");
+    // The bottom row ends with the quick-save; below it there is nothing.
+    for (int i = 0; i < 7; ++i)
+        key(Qt::Key_Right);
+    key(Qt::Key_Down);
+    EXPECT_EQ(focus(), window->control("imgsave", 20));
+
+    // Tab leaves the group and comes back to the thumbnail last in focus.
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(qobject_cast<ImageControl*>(focus())) << "Tab moves on, not to the next thumbnail";
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focus(), window->control("imgsave", 20));
+}
+
+TEST_F(Access, TheThumbnailInFocusShowsAFrame)
+{
+    start();
+    auto* image = qobject_cast<ImageControl*>(window->control("imgsave", 3));
+    const QImage before = image->grab().toImage();
+    image->setFocus(Qt::TabFocusReason);
+    const QImage focused = image->grab().toImage();
+    const QColor highlight = image->palette().color(QPalette::Active, QPalette::Highlight);
+    for (const QPoint at : {QPoint(1, 30), QPoint(30, 1), QPoint(image->width() - 2, 30),
+                            QPoint(30, image->height() - 2)}) {
+        EXPECT_EQ(focused.pixelColor(at), highlight) << at.x() << "," << at.y();
+        EXPECT_NE(before.pixelColor(at), highlight);
+    }
+}
+
+// One notch of the wheel while scrolling past the list must not change the owner Save writes.
+TEST_F(Access, TheWheelTurnsTheBackpackListOnlyWhenItHasTheFocus)
+{
+    start();
+    auto* list = qobject_cast<QComboBox*>(window->control("cbo"));
+    list->setCurrentIndex(1);
+    const auto wheel = [&] {
+        const QPointF at(list->width() / 2.0, list->height() / 2.0);
+        QWheelEvent event(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &event);
+    };
+    window->control("txt", 0)->setFocus();
+    wheel();
+    EXPECT_EQ(list->currentIndex(), 1) << "not in focus: unchanged";
+    list->setFocus();
+    wheel();
+    EXPECT_EQ(list->currentIndex(), 2) << "in focus: the wheel chooses";
+}
+
+TEST_F(Access, TheMenuUsesTheWindowsFont)
+{
+    start();
+    QMenu* file = window->menuAction("mnufile")->menu();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->font(), window->font());
+    EXPECT_EQ(window->menuBar()->font(), window->font());
+}
+
+// Run again with QT_SCALE_FACTOR=2 by CTest (window_on_a_small_screen), where the window is
+// larger than the screen: its title and menu bars stay on the screen.
+TEST_F(Access, TheWindowIsPlacedWithItsMenuBarOnTheScreen)
+{
+    start();
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_GE(window->frameGeometry().top(), available.top());
+    EXPECT_GE(window->frameGeometry().left(), available.left());
+    const QPoint menu = window->menuBar()->mapToGlobal(QPoint(0, 0));
+    EXPECT_TRUE(available.contains(menu)) << menu.x() << "," << menu.y();
+}
+
+}  // namespace
+}  // namespace vandralis
