@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # End-to-end: runs the built vandralis-editor under Xvfb and drives it with real X input
-# through xdotool: click a thumbnail, type into a field, click Save, then check the script
-# and its backup on disk. Then the guard: the game rewrites the savegame between the pick
-# and Save, and the question's default answer (Cancel) keeps the game's version.
+# through xdotool:
+# 1. click a thumbnail, type into a field, click Save, then check the script and its backup on
+#    disk;
+# 2. the guard: the game rewrites the savegame between the pick and Save, and the question's
+#    default answer (Cancel) keeps the game's version;
+# 3. the keyboard alone: Shift+Tab to the thumbnails, the arrow keys, Enter, Tab to a field,
+#    type, Shift+Tab to Save and Space;
+# 4. the installed program (cmake --install into a prefix the user cannot write) run by the
+#    user nobody: the first run's folder chooser and its thanks, then a restart that shows the
+#    window with the game's thumbnails, its settings kept in the user's own folder.
 #
-# Usage: editor_e2e.sh EDITOR_BINARY SAMPLE_GAME_FOLDER
+# Usage: editor_e2e.sh BUILD_FOLDER SAMPLE_GAME_FOLDER
 # Exits 77 (skipped) when Xvfb or xdotool is missing. Every wait is bounded.
 set -euo pipefail
 
-editor=$1
+build=$1
 sample=$2
+editor=$build/vandralis-editor
 for tool in xvfb-run Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed" >&2
@@ -20,10 +28,12 @@ done
 if [ -z "${E2E_INSIDE_X:-}" ]; then
   # Re-run this script inside a fresh X server on a free display.
   export E2E_INSIDE_X=1
-  exec timeout 120 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+  # -ac: the user nobody, without the server's cookie, may connect too.
+  exec timeout 170 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -ac" "$0" "$@"
 fi
 
 work=$(mktemp -d)
+chmod 755 "$work"
 pid=
 cleanup() {
   if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
@@ -39,7 +49,11 @@ printf '%s\r\n' "$work/game" > "$work/program/Path.dat"
 save=$work/game/Run/save
 cp "$save/Slot3.n" "$work/Slot3.original"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${E2E_KEEP:-}" ]; then cp "$work"/*.png "$E2E_KEEP"/ 2>/dev/null || true; fi
+  exit 1
+}
 
 # Waits up to 10 s for a window whose title matches $1; prints its id.
 wait_window() {
@@ -119,3 +133,80 @@ cmp -s "$save/Slot3.n" "$work/Slot3.bygame" || fail "Cancel wrote over the game'
 cmp -s "$save/Slot3.bak" "$work/Slot3.bak.before" || fail "Cancel touched the backup"
 kill -0 "$pid" || fail "the editor ended"
 echo "guard, Cancel: ok"
+
+# 3. The keyboard alone. The focus starts on Create backup (Save is still greyed); Shift+Tab
+#    wraps round to the thumbnails, which the arrow keys move through.
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+cp "$work/Slot3.original" "$save/Slot3.n"
+rm -f "$save/Slot3.bak"
+"$work/program/vandralis-editor" &
+pid=$!
+win=$(wait_window '^Vandralis - Savegame editor 0\.1$') || fail "the window did not come back"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+sleep 0.5
+keys() { xdotool key --clearmodifiers --delay 80 "$@"; sleep 0.3; }
+keys shift+Tab Right Right Return        # slot 3
+# From the thumbnail: Save, Create backup, (Load backup is greyed), Time of day, Objective.
+keys Tab Tab Tab Tab ctrl+a
+xdotool type --delay 20 "Found by keyboard"
+sleep 0.3
+keys shift+Tab shift+Tab shift+Tab space  # back to Save
+wait_for 'grep -q "\"__objective\" \"Found by keyboard\"" "$save/Slot3.n"' ||
+  fail "the keyboard did not save: $(grep objective "$save/Slot3.n")"
+cmp -s "$save/Slot3.bak" "$work/Slot3.original" || fail "the keyboard save made no backup"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+echo "keyboard pick, edit, Save: ok"
+
+# 4. The installed program, run by a user who cannot write where it is installed.
+if ! command -v setpriv >/dev/null || [ "$(id -u)" -ne 0 ]; then
+  echo "SKIP of the installed copy: needs root and setpriv to run it as nobody" >&2
+  exit 0
+fi
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+chmod -R a-w "$prefix"
+home=$work/home
+mkdir -p "$home"
+game=$work/installed-game
+cp -r "$sample" "$game"
+chown -R nobody:nogroup "$home" "$game"
+as_nobody() {
+  setpriv --reuid=nobody --regid=nogroup --clear-groups -- \
+    env -u XAUTHORITY HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb "$@"
+}
+
+as_nobody "$prefix/bin/vandralis-editor" &
+pid=$!
+chooser=$(wait_window '^Select the dir where u have installed Vandralis') ||
+  fail "the installed copy did not ask for the game folder"
+xdotool windowactivate --sync "$chooser" 2>/dev/null || xdotool windowfocus --sync "$chooser"
+sleep 0.5
+import -window root "$work/chooser.png" 2>/dev/null || true
+# The chooser's folder field has the focus: type the folder and confirm it.
+keys ctrl+a
+xdotool type --delay 10 "$game"
+keys Return
+thanks=$(wait_window '^Vandralis - Savegame editor$') || fail "no thanks after the folder was chosen"
+xdotool windowactivate --sync "$thanks" 2>/dev/null || xdotool windowfocus --sync "$thanks"
+keys Return
+wait_for '! kill -0 "$pid" 2>/dev/null' || fail "the first run did not end"
+pid=
+stored="$home/.config/vandralis-editor/Path.dat"
+[ "$(cat "$stored")" = "$game"$'\r' ] || fail "Path.dat in the user's folder holds: $(cat -A "$stored" 2>&1)"
+[ ! -e "$prefix/bin/Path.dat" ] || fail "Path.dat was written beside the installed program"
+
+# The restart shows the window with the game's thumbnails (slot 1's is blue, not the
+# placeholder's white), looked at near the thumbnail's corner, clear of its number.
+as_nobody "$prefix/bin/vandralis-editor" &
+pid=$!
+win=$(wait_window '^Vandralis - Savegame editor 0\.1$') || fail "the restart showed no window"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"
+cy=$((Y + HEIGHT - 534))
+import -window root "$work/restart.png"
+pixel=$(convert "$work/restart.png" -format "%[pixel:p{$((X + 16 + 4)),$((cy + 24 + 4))}]" info:)
+[[ $pixel == "srgb(58,123,213)" ]] || fail "slot 1 shows $pixel, not its thumbnail"
+echo "installed copy as nobody: first run, restart, thumbnails: ok"
