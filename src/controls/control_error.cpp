@@ -1,5 +1,7 @@
 #include "controls/control_error.h"
 
+namespace vandralis {
+
 ControlError::ControlError(int number, const QString& message)
     : std::runtime_error(message.toStdString()), number_(number)
 {
@@ -24,3 +26,5 @@ NoSuchProperty::NoSuchProperty(const QString& detail)
     : ControlError(438, QStringLiteral("Object doesn't support this property: %1").arg(detail))
 {
 }
+
+}  // namespace vandralis

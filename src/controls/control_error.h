@@ -3,6 +3,8 @@
 #include <QString>
 #include <stdexcept>
 
+namespace vandralis {
+
 // Failures that a control raises to whoever called it: the host during loading, or the code that
 // assigned a property. Each kind has its own type so callers can tell them apart; number() is the
 // classic error number of the kind, what() a readable text.
@@ -39,3 +41,19 @@ class NoSuchProperty : public ControlError {
 public:
     explicit NoSuchProperty(const QString& detail);
 };
+
+// Runs `f`; an exception it throws is handed to `report` as its text instead of crossing into
+// Qt's event loop or ending the program. True when `f` ran through.
+template <typename F, typename Report>
+bool reportingFailures(F&& f, Report&& report)
+{
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        report(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+}  // namespace vandralis

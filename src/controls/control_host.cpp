@@ -1,5 +1,6 @@
 #include "controls/control_host.h"
 
+#include "controls/control_error.h"
 #include "controls/property_access.h"
 #include "controls/property_bag.h"
 #include "controls/user_control.h"
@@ -7,6 +8,8 @@
 
 #include <QApplication>
 #include <exception>
+
+namespace vandralis {
 
 ControlHost::ControlHost(QObject* parent)
     : QObject(parent)
@@ -28,13 +31,9 @@ void ControlHost::reportError(const QString& message)
 template <typename F>
 bool ControlHost::guarded(const QString& what, F&& f)
 {
-    try {
-        f();
-        return true;
-    } catch (const std::exception& e) {
-        reportError(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(e.what())));
-        return false;
-    }
+    return reportingFailures(std::forward<F>(f), [&](const QString& error) {
+        reportError(QStringLiteral("%1: %2").arg(what, error));
+    });
 }
 
 static QString nameOf(const QWidget& control)
@@ -62,14 +61,6 @@ bool ControlHost::load(UserControl& control, PropertyBag& stored)
     return ok;
 }
 
-bool ControlHost::initNew(UserControl& control)
-{
-    control.setHost(this);
-    control.setAmbient(AmbientProperties{ambientFont(), userMode_});
-    return guarded(nameOf(control) + QStringLiteral(" InitProperties"),
-                   [&] { control.UserControl_InitProperties(); });
-}
-
 bool ControlHost::save(UserControl& control, PropertyBag& store)
 {
     const bool ok = guarded(nameOf(control) + QStringLiteral(" WriteProperties"),
@@ -89,3 +80,5 @@ bool ControlHost::resize(UserControl& control, const QSize& pixels)
 {
     return guarded(nameOf(control) + QStringLiteral(" Resize"), [&] { control.setControlSize(pixels); });
 }
+
+}  // namespace vandralis

@@ -5,9 +5,12 @@
 #include <QStringList>
 #include <QVariant>
 
+class QWidget;
+
+namespace vandralis {
+
 class PropertyBag;
 class UserControl;
-class QWidget;
 
 // The container side of the custom controls: hands each stored instance its properties and
 // extent, gives ambient properties, sets properties by name, and catches and reports whatever a
@@ -24,8 +27,6 @@ public:
     // from the control's first showing. Returns false when something failed (see errors()).
     bool load(UserControl& control, PropertyBag& stored);
 
-    // A new instance in a designer: UserControl_InitProperties.
-    bool initNew(UserControl& control);
     // Saving in a designer: UserControl_WriteProperties, then the extent.
     bool save(UserControl& control, PropertyBag& store);
 
@@ -36,7 +37,6 @@ public:
     bool resize(UserControl& control, const QSize& pixels);
 
     QStringList errors() const { return errors_; }
-    void clearErrors() { errors_.clear(); }
     void reportError(const QString& message);
 
     void setAmbientFont(const QFont& font) { ambientFont_ = font; hasAmbientFont_ = true; }
@@ -56,3 +56,5 @@ private:
     bool hasAmbientFont_ = false;
     bool userMode_ = true;
 };
+
+}  // namespace vandralis

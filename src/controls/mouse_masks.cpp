@@ -1,5 +1,7 @@
 #include "controls/mouse_masks.h"
 
+namespace vandralis {
+
 int buttonMask(Qt::MouseButtons buttons)
 {
     int mask = 0;
@@ -23,3 +25,5 @@ int shiftMask(Qt::KeyboardModifiers modifiers)
         mask |= 4;
     return mask;
 }
+
+}  // namespace vandralis

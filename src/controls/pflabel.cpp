@@ -1,17 +1,20 @@
 #include "controls/pflabel.h"
 
 #include "controls/control_error.h"
+#include "controls/mouse_masks.h"
 #include "controls/property_bag.h"
 #include "controls/twips.h"
 #include "controls/vb_label.h"
 #include "controls/vb_variant.h"
 #include "controls/vbcolor.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+
+namespace vandralis {
 
 namespace {
 
-QString key(const char* k) { return QString::fromLatin1(k); }
 
 }  // namespace
 
@@ -27,11 +30,8 @@ pflabel::pflabel(QWidget* parent)
     lbl_->setOpaque(true);
     lbl_->move(0, 0);
 
-    connect(lbl_, &VbLabel::Click, this, &pflabel::Click);
-    connect(lbl_, &VbLabel::DblClick, this, &pflabel::DblClick);
-    connect(lbl_, &VbLabel::MouseDown, this, &pflabel::MouseDown);
-    connect(lbl_, &VbLabel::MouseMove, this, &pflabel::MouseMove);
-    connect(lbl_, &VbLabel::MouseUp, this, &pflabel::MouseUp);
+    lbl_->setMouseTracking(true);  // pointer moves are raised without a button held too
+    lbl_->installEventFilter(this);
 
     resize(twipsToPixels(4800), twipsToPixels(3600));
     layoutClient();
@@ -42,7 +42,7 @@ quint32 pflabel::BackColor() const { return lbl_->BackColor(); }
 void pflabel::setBackColor(quint32 New_BackColor)
 {
     lbl_->setBackColor(New_BackColor);
-    PropertyChanged(key("BackColor"));
+    PropertyChanged(QStringLiteral("BackColor"));
 }
 
 quint32 pflabel::ForeColor() const { return lbl_->ForeColor(); }
@@ -50,7 +50,7 @@ quint32 pflabel::ForeColor() const { return lbl_->ForeColor(); }
 void pflabel::setForeColor(quint32 New_ForeColor)
 {
     lbl_->setForeColor(New_ForeColor);
-    PropertyChanged(key("ForeColor"));
+    PropertyChanged(QStringLiteral("ForeColor"));
 }
 
 bool pflabel::Enabled() const { return lbl_->ownEnabled(); }
@@ -58,7 +58,7 @@ bool pflabel::Enabled() const { return lbl_->ownEnabled(); }
 void pflabel::setEnabled_(bool New_Enabled)
 {
     lbl_->setEnabled(New_Enabled);
-    PropertyChanged(key("Enabled"));
+    PropertyChanged(QStringLiteral("Enabled"));
 }
 
 QFont pflabel::Font() const { return lbl_->font(); }
@@ -66,17 +66,27 @@ QFont pflabel::Font() const { return lbl_->font(); }
 void pflabel::setFont(const QFont& New_Font)
 {
     lbl_->setFont(New_Font);
-    PropertyChanged(key("Font"));
+    PropertyChanged(QStringLiteral("Font"));
 }
+
+namespace {
+
+// 0 none or 1 fixed single; InvalidPropertyValue otherwise.
+qint16 checkedBorderStyle(int style)
+{
+    if (style != 0 && style != 1)
+        throw InvalidPropertyValue(QStringLiteral("border style %1 is not 0 or 1").arg(style));
+    return qint16(style);
+}
+
+}  // namespace
 
 void pflabel::setBorderStyle(int New_BorderStyle)
 {
-    if (New_BorderStyle != 0 && New_BorderStyle != 1)
-        throw InvalidPropertyValue(QStringLiteral("border style %1 is not 0 or 1").arg(New_BorderStyle));
-    borderStyle_ = qint16(New_BorderStyle);
+    borderStyle_ = checkedBorderStyle(New_BorderStyle);
     layoutClient();
     update();
-    PropertyChanged(key("BorderStyle"));
+    PropertyChanged(QStringLiteral("BorderStyle"));
 }
 
 QString pflabel::Caption() const { return lbl_->Caption(); }
@@ -84,7 +94,7 @@ QString pflabel::Caption() const { return lbl_->Caption(); }
 void pflabel::setCaption(const QString& New_Caption)
 {
     lbl_->setCaption(New_Caption);
-    PropertyChanged(key("Caption"));
+    PropertyChanged(QStringLiteral("Caption"));
     UserControl_Resize();
 }
 
@@ -92,7 +102,7 @@ void pflabel::setPicture(const QPixmap& New_Picture)
 {
     picture_ = New_Picture;
     update();
-    PropertyChanged(key("Picture"));
+    PropertyChanged(QStringLiteral("Picture"));
 }
 
 void pflabel::UserControl_Resize()
@@ -106,36 +116,89 @@ void pflabel::UserControl_Resize()
 
 void pflabel::UserControl_ReadProperties(PropertyBag& PropBag)
 {
-    lbl_->setBackColor(vbToColor(PropBag.ReadProperty(key("BackColor"), kColorButtonFace)));
-    lbl_->setForeColor(vbToColor(PropBag.ReadProperty(key("ForeColor"), kColorButtonText)));
+    lbl_->setBackColor(vbToColor(PropBag.ReadProperty(QStringLiteral("BackColor"), kColorButtonFace)));
+    lbl_->setForeColor(vbToColor(PropBag.ReadProperty(QStringLiteral("ForeColor"), kColorButtonText)));
     // A store without "Enabled" gives the empty default, which is false: the label is disabled.
-    lbl_->setEnabled(vbToBoolean(PropBag.ReadProperty(key("Enabled"), QVariant())));
-    lbl_->setFont(vbToFont(PropBag.ReadProperty(key("Font"), Ambient().Font)));
-    const qint16 border = vbToInteger(PropBag.ReadProperty(key("BorderStyle"), 0));
-    if (border != 0 && border != 1)
-        throw InvalidPropertyValue(QStringLiteral("border style %1 is not 0 or 1").arg(border));
-    borderStyle_ = border;
+    lbl_->setEnabled(vbToBoolean(PropBag.ReadProperty(QStringLiteral("Enabled"), QVariant())));
+    lbl_->setFont(vbToFont(PropBag.ReadProperty(QStringLiteral("Font"), Ambient().Font)));
+    borderStyle_ = checkedBorderStyle(vbToInteger(PropBag.ReadProperty(QStringLiteral("BorderStyle"), 0)));
     layoutClient();
-    lbl_->setCaption(vbToString(PropBag.ReadProperty(key("Caption"), key("Label"))));
-    setPicture(vbToPicture(PropBag.ReadProperty(key("Picture"), QVariant())));
+    lbl_->setCaption(vbToString(PropBag.ReadProperty(QStringLiteral("Caption"), QStringLiteral("Label"))));
+    setPicture(vbToPicture(PropBag.ReadProperty(QStringLiteral("Picture"), QVariant())));
 }
 
 void pflabel::UserControl_WriteProperties(PropertyBag& PropBag)
 {
-    PropBag.WriteProperty(key("BackColor"), lbl_->BackColor(), kColorButtonFace);
-    PropBag.WriteProperty(key("ForeColor"), lbl_->ForeColor(), kColorButtonText);
-    PropBag.WriteProperty(key("Enabled"), lbl_->ownEnabled(), QVariant());
-    PropBag.WriteProperty(key("Font"), lbl_->font(), Ambient().Font);
-    PropBag.WriteProperty(key("BorderStyle"), int(borderStyle_), 0);
-    PropBag.WriteProperty(key("Caption"), lbl_->Caption(), key("Label"));
+    PropBag.WriteProperty(QStringLiteral("BackColor"), lbl_->BackColor(), kColorButtonFace);
+    PropBag.WriteProperty(QStringLiteral("ForeColor"), lbl_->ForeColor(), kColorButtonText);
+    PropBag.WriteProperty(QStringLiteral("Enabled"), lbl_->ownEnabled(), QVariant());
+    PropBag.WriteProperty(QStringLiteral("Font"), lbl_->font(), Ambient().Font);
+    PropBag.WriteProperty(QStringLiteral("BorderStyle"), int(borderStyle_), 0);
+    PropBag.WriteProperty(QStringLiteral("Caption"), lbl_->Caption(), QStringLiteral("Label"));
     const QPixmap picture = Picture();
-    PropBag.WriteProperty(key("Picture"), picture.isNull() ? QVariant() : QVariant(picture), QVariant());
+    PropBag.WriteProperty(QStringLiteral("Picture"), picture.isNull() ? QVariant() : QVariant(picture), QVariant());
 }
 
 void pflabel::layoutClient()
 {
     const int b = borderStyle_ == 1 ? 1 : 0;
     client_->setGeometry(b, b, std::max(0, width() - 2 * b), std::max(0, height() - 2 * b));
+}
+
+bool pflabel::eventFilter(QObject* watched, QEvent* event)
+{
+    // A disabled label raises nothing, as a disabled widget receives no mouse input.
+    if (watched == lbl_ && lbl_->isEnabled()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            raiseMouseEvent(event->type(), *static_cast<QMouseEvent*>(event));
+            return true;
+        default:
+            break;
+        }
+    }
+    return UserControl::eventFilter(watched, event);
+}
+
+void pflabel::raiseMouseEvent(QEvent::Type type, const QMouseEvent& event)
+{
+    const float x = float(pixelsToTwips(event.position().x()));
+    const float y = float(pixelsToTwips(event.position().y()));
+    const int shift = shiftMask(event.modifiers());
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        if (event.button() == Qt::LeftButton)
+            pressedLeft_ = true;
+        emit MouseDown(buttonMask(event.button()), shift, x, y);
+        break;
+    case QEvent::MouseButtonDblClick:
+        // The second press of a left double click is the double click; that of a right or
+        // middle one is an ordinary press.
+        if (event.button() == Qt::LeftButton) {
+            pressedLeft_ = false;
+            emit DblClick();
+        } else {
+            emit MouseDown(buttonMask(event.button()), shift, x, y);
+        }
+        break;
+    case QEvent::MouseMove:
+        emit MouseMove(buttonMask(event.buttons()), shift, x, y);
+        break;
+    case QEvent::MouseButtonRelease:
+        emit MouseUp(buttonMask(event.button()), shift, x, y);
+        // A click is a left press and release over the label.
+        if (event.button() == Qt::LeftButton && pressedLeft_) {
+            pressedLeft_ = false;
+            if (lbl_->rect().contains(event.position().toPoint()))
+                emit Click();
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void pflabel::paintEvent(QPaintEvent*)
@@ -149,3 +212,5 @@ void pflabel::paintEvent(QPaintEvent*)
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 }
+
+}  // namespace vandralis

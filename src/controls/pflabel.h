@@ -2,14 +2,18 @@
 
 #include "controls/user_control.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QPixmap>
+
+namespace vandralis {
 
 class VbLabel;
 
 // A field caption: one label that sizes itself to its text on one line, the control always
-// exactly as large as the label. The label's mouse events are passed on with their own
-// arguments (X and Y in twips from the label's top-left corner).
+// exactly as large as the label. The label's mouse events are raised as the control's, with the
+// label's own arguments: Button 1 left, 2 right, 4 middle; Shift 1 Shift, 2 Ctrl, 4 Alt; X and Y
+// in twips from the label's top-left corner.
 class pflabel : public UserControl {
     Q_OBJECT
     Q_PROPERTY(quint32 BackColor READ BackColor WRITE setBackColor)
@@ -57,12 +61,17 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layoutClient();
+    void raiseMouseEvent(QEvent::Type type, const QMouseEvent& event);
 
     QWidget* client_;
     VbLabel* lbl_;
     qint16 borderStyle_ = 0;
     QPixmap picture_;
+    bool pressedLeft_ = false;
 };
+
+}  // namespace vandralis

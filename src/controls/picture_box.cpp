@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPen>
 
+namespace vandralis {
+
 namespace {
 
 Qt::PenStyle penStyleFor(qint16 drawStyle)
@@ -136,3 +138,5 @@ void PictureBox::paintEvent(QPaintEvent*)
     if (!image_.isNull())
         painter.drawImage(0, 0, image_);
 }
+
+}  // namespace vandralis

@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QWidget>
 
+namespace vandralis {
+
 // A picture box of the controls: a rectangle with a background colour and an optional picture,
 // on which straight lines can be drawn. What is drawn is kept in an image until the next Cls()
 // and shown over the background and the picture on every paint. Its geometry is kept in twips
@@ -61,3 +63,5 @@ private:
     qint16 drawStyle_ = 0;
     QImage image_;
 };
+
+}  // namespace vandralis

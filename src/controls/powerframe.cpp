@@ -11,6 +11,8 @@
 
 #include <exception>
 
+namespace vandralis {
+
 namespace {
 
 constexpr quint32 kGrey = 0x808080;
@@ -19,7 +21,6 @@ constexpr quint32 kBlack = 0x000000;
 constexpr quint32 kSilver = 0xC0C0C0;
 constexpr quint32 kBlue = 0xFF0000;
 
-QString key(const char* k) { return QString::fromLatin1(k); }
 
 }  // namespace
 
@@ -64,7 +65,7 @@ void Powerframe::setCaption(const QString& New_Caption)
 {
     lbl_->setCaption(New_Caption);
     lbl_->setVisible(!New_Caption.isEmpty());
-    PropertyChanged(key("Caption"));
+    PropertyChanged(QStringLiteral("Caption"));
 }
 
 QFont Powerframe::Font() const { return lbl_->font(); }
@@ -72,7 +73,7 @@ QFont Powerframe::Font() const { return lbl_->font(); }
 void Powerframe::setFont(const QFont& New_Font)
 {
     lbl_->setFont(New_Font);
-    PropertyChanged(key("Font"));
+    PropertyChanged(QStringLiteral("Font"));
 }
 
 quint32 Powerframe::ForeColor() const { return lbl_->ForeColor(); }
@@ -80,7 +81,7 @@ quint32 Powerframe::ForeColor() const { return lbl_->ForeColor(); }
 void Powerframe::setForeColor(quint32 New_ForeColor)
 {
     lbl_->setForeColor(New_ForeColor);
-    PropertyChanged(key("ForeColor"));
+    PropertyChanged(QStringLiteral("ForeColor"));
 }
 
 quint32 Powerframe::hdc() const { return pct_->hdc(); }
@@ -90,14 +91,14 @@ int Powerframe::DrawStyle() const { return pct_->DrawStyle(); }
 void Powerframe::setDrawStyle(int New_DrawStyle)
 {
     pct_->setDrawStyle(roundToInteger(New_DrawStyle));
-    PropertyChanged(key("DrawStyle"));
+    PropertyChanged(QStringLiteral("DrawStyle"));
     setSetstyle(m_laststyle);
 }
 
 void Powerframe::setSetstyle(int New_setstyle)
 {
     m_setstyle = New_setstyle;
-    PropertyChanged(key("setstyle"));
+    PropertyChanged(QStringLiteral("setstyle"));
     pct_->Cls();
 
     // Float arithmetic on the live sizes: W the control's width, H the surface's height.
@@ -144,7 +145,7 @@ quint32 Powerframe::BackColor() const { return pct_->BackColor(); }
 void Powerframe::setBackColor(quint32 New_BackColor)
 {
     pct_->setBackColor(New_BackColor);
-    PropertyChanged(key("BackColor"));
+    PropertyChanged(QStringLiteral("BackColor"));
 }
 
 int Powerframe::Specialheight() const
@@ -156,7 +157,7 @@ void Powerframe::setSpecialheight(int New_Specialheight)
 {
     // The surface moves; its height follows at the next resize.
     pct_->setTopTwips(roundToInteger(New_Specialheight));
-    PropertyChanged(key("Specialheight"));
+    PropertyChanged(QStringLiteral("Specialheight"));
 }
 
 QString Powerframe::SCaption() const { return lbls_->Caption(); }
@@ -165,7 +166,7 @@ void Powerframe::setSCaption(const QString& New_SCaption)
 {
     lbls_->setCaption(New_SCaption);
     pcts_->setVisible(!New_SCaption.isEmpty());
-    PropertyChanged(key("SCaption"));
+    PropertyChanged(QStringLiteral("SCaption"));
 }
 
 float Powerframe::SpecialWidth() const { return float(pcts_->leftTwips()); }
@@ -173,7 +174,7 @@ float Powerframe::SpecialWidth() const { return float(pcts_->leftTwips()); }
 void Powerframe::setSpecialWidth(float New_SpecialWidth)
 {
     pcts_->setLeftTwips(New_SpecialWidth);
-    PropertyChanged(key("SpecialWidth"));
+    PropertyChanged(QStringLiteral("SpecialWidth"));
 }
 
 QPixmap Powerframe::Picture() const { return pct_->Picture(); }
@@ -181,19 +182,19 @@ QPixmap Powerframe::Picture() const { return pct_->Picture(); }
 void Powerframe::setPicture(const QPixmap& New_Picture)
 {
     pct_->setPicture(New_Picture);
-    PropertyChanged(key("Picture"));
+    PropertyChanged(QStringLiteral("Picture"));
     setSetstyle(m_setstyle);
 }
 
-bool Powerframe::Enabled()
+bool Powerframe::passEnabledOn()
 {
-    const bool result = ownEnabled();
+    const bool result = enabled_;
     // Every contained control gets the frame's state by name; one that has no such property or
     // fails is skipped, whatever it throws.
     for (int i = 0; i < containedCount(); ++i) {
         try {
             if (QWidget* w = containedControl(i))
-                setPropertyByName(*w, key("Enabled"), result);
+                setPropertyByName(*w, QStringLiteral("Enabled"), result);
         } catch (...) {
         }
     }
@@ -202,8 +203,8 @@ bool Powerframe::Enabled()
 
 void Powerframe::setEnabled_(bool New_Enabled)
 {
-    QWidget::setEnabled(New_Enabled);
-    PropertyChanged(key("Enabled"));
+    enabled_ = New_Enabled;
+    PropertyChanged(QStringLiteral("Enabled"));
 }
 
 void Powerframe::UserControl_InitProperties()
@@ -213,37 +214,37 @@ void Powerframe::UserControl_InitProperties()
 
 void Powerframe::UserControl_ReadProperties(PropertyBag& PropBag)
 {
-    lbl_->setCaption(vbToString(PropBag.ReadProperty(key("Caption"), key("Powerframe"))));
-    lbl_->setFont(vbToFont(PropBag.ReadProperty(key("Font"), Ambient().Font)));
-    lbl_->setForeColor(vbToColor(PropBag.ReadProperty(key("ForeColor"), kColorButtonText)));
-    pct_->setDrawStyle(vbToInteger(PropBag.ReadProperty(key("DrawStyle"), 0)));
-    m_setstyle = vbToLong(PropBag.ReadProperty(key("setstyle"), 0));
-    pct_->setBackColor(vbToColor(PropBag.ReadProperty(key("BackColor"), kColorButtonFace)));
-    pct_->setTopTwips(vbToSingle(PropBag.ReadProperty(key("Specialheight"), 0)));
-    lbls_->setCaption(vbToString(PropBag.ReadProperty(key("SCaption"), key("Special label"))));
-    pcts_->setLeftTwips(vbToSingle(PropBag.ReadProperty(key("SpecialWidth"), 0)));
+    lbl_->setCaption(vbToString(PropBag.ReadProperty(QStringLiteral("Caption"), QStringLiteral("Powerframe"))));
+    lbl_->setFont(vbToFont(PropBag.ReadProperty(QStringLiteral("Font"), Ambient().Font)));
+    lbl_->setForeColor(vbToColor(PropBag.ReadProperty(QStringLiteral("ForeColor"), kColorButtonText)));
+    pct_->setDrawStyle(vbToInteger(PropBag.ReadProperty(QStringLiteral("DrawStyle"), 0)));
+    m_setstyle = vbToLong(PropBag.ReadProperty(QStringLiteral("setstyle"), 0));
+    pct_->setBackColor(vbToColor(PropBag.ReadProperty(QStringLiteral("BackColor"), kColorButtonFace)));
+    pct_->setTopTwips(vbToSingle(PropBag.ReadProperty(QStringLiteral("Specialheight"), 0)));
+    lbls_->setCaption(vbToString(PropBag.ReadProperty(QStringLiteral("SCaption"), QStringLiteral("Special label"))));
+    pcts_->setLeftTwips(vbToSingle(PropBag.ReadProperty(QStringLiteral("SpecialWidth"), 0)));
     // Through the setter: reports "Picture" and draws the frame for the first time.
-    setPicture(vbToPicture(PropBag.ReadProperty(key("Picture"), QVariant())));
-    QWidget::setEnabled(vbToBoolean(PropBag.ReadProperty(key("Enabled"), QVariant())));
+    setPicture(vbToPicture(PropBag.ReadProperty(QStringLiteral("Picture"), QVariant())));
+    enabled_ = vbToBoolean(PropBag.ReadProperty(QStringLiteral("Enabled"), QVariant()));
 }
 
 void Powerframe::UserControl_WriteProperties(PropertyBag& PropBag)
 {
-    PropBag.WriteProperty(key("Caption"), lbl_->Caption(), key("Powerframe"));
-    PropBag.WriteProperty(key("Font"), lbl_->font(), Ambient().Font);
-    PropBag.WriteProperty(key("ForeColor"), lbl_->ForeColor(), kColorButtonText);
-    PropBag.WriteProperty(key("DrawStyle"), pct_->DrawStyle(), 0);
-    PropBag.WriteProperty(key("setstyle"), m_setstyle, 0);
-    PropBag.WriteProperty(key("BackColor"), pct_->BackColor(), kColorButtonFace);
+    PropBag.WriteProperty(QStringLiteral("Caption"), lbl_->Caption(), QStringLiteral("Powerframe"));
+    PropBag.WriteProperty(QStringLiteral("Font"), lbl_->font(), Ambient().Font);
+    PropBag.WriteProperty(QStringLiteral("ForeColor"), lbl_->ForeColor(), kColorButtonText);
+    PropBag.WriteProperty(QStringLiteral("DrawStyle"), pct_->DrawStyle(), 0);
+    PropBag.WriteProperty(QStringLiteral("setstyle"), m_setstyle, 0);
+    PropBag.WriteProperty(QStringLiteral("BackColor"), pct_->BackColor(), kColorButtonFace);
     // A number never equals the empty string, so this key is always written.
-    PropBag.WriteProperty(key("Specialheight"), float(pct_->topTwips()), QString());
-    PropBag.WriteProperty(key("SCaption"), lbls_->Caption(), key("Special label"));
-    PropBag.WriteProperty(key("SpecialWidth"), float(pcts_->leftTwips()), 0);
+    PropBag.WriteProperty(QStringLiteral("Specialheight"), float(pct_->topTwips()), QString());
+    PropBag.WriteProperty(QStringLiteral("SCaption"), lbls_->Caption(), QStringLiteral("Special label"));
+    PropBag.WriteProperty(QStringLiteral("SpecialWidth"), float(pcts_->leftTwips()), 0);
     const QPixmap picture = Picture();
-    PropBag.WriteProperty(key("Picture"), picture.isNull() ? QVariant() : QVariant(picture), QVariant());
-    // The control's own state, not the getter, which would touch the contained controls. False
-    // equals the empty default and is not written.
-    PropBag.WriteProperty(key("Enabled"), ownEnabled(), QVariant());
+    PropBag.WriteProperty(QStringLiteral("Picture"), picture.isNull() ? QVariant() : QVariant(picture), QVariant());
+    // The control's own state, not passEnabledOn(), which would touch the contained controls.
+    // False equals the empty default and is not written.
+    PropBag.WriteProperty(QStringLiteral("Enabled"), enabled_, QVariant());
 }
 
 void Powerframe::UserControl_Resize()
@@ -262,3 +263,5 @@ void Powerframe::UserControl_Show()
         pcts_->setVisible(false);
     UserControl_Resize();
 }
+
+}  // namespace vandralis

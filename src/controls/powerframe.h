@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QPixmap>
 
+namespace vandralis {
+
 class PictureBox;
 class VbLabel;
 
@@ -57,10 +59,14 @@ public:
     void setSpecialWidth(float New_SpecialWidth);
     QPixmap Picture() const;
     void setPicture(const QPixmap& New_Picture);
-    // Reading passes the state on to every contained control, skipping those that fail.
-    bool Enabled();
-    // Named apart from QWidget::setEnabled, which stays the plain widget state.
+    // The control's own enabled state. Setting it touches neither the contained controls nor
+    // the caption's colour: a disabled frame greys nothing. Named apart from QWidget::setEnabled,
+    // which the frame never uses.
+    bool Enabled() const { return enabled_; }
     void setEnabled_(bool New_Enabled);
+    // The classic read of Enabled: the state, after passing it on to every contained control by
+    // name, skipping those that have no such property or fail.
+    bool passEnabledOn();
 
     void UserControl_InitProperties() override;
     void UserControl_ReadProperties(PropertyBag& PropBag) override;
@@ -82,4 +88,7 @@ private:
     VbLabel* lbl_;
     qint32 m_setstyle = 0;
     qint16 m_laststyle = 0;
+    bool enabled_ = true;
 };
+
+}  // namespace vandralis

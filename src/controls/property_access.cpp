@@ -4,18 +4,20 @@
 
 #include <QMetaProperty>
 
+namespace vandralis {
+
 namespace {
 
+// The object's own properties first, then those of the classes it derives from, each without
+// regard to case: "enabled" names a control's Enabled, never QWidget's enabled.
 QMetaProperty findProperty(const QMetaObject* meta, const QString& name)
 {
-    const int exact = meta->indexOfProperty(name.toLatin1().constData());
-    if (exact >= 0)
-        return meta->property(exact);
-    // The most derived class's property first, so a control's "Enabled" wins over "enabled".
-    for (int i = meta->propertyCount() - 1; i >= 0; --i) {
-        const QMetaProperty p = meta->property(i);
-        if (QString::fromLatin1(p.name()).compare(name, Qt::CaseInsensitive) == 0)
-            return p;
+    for (const QMetaObject* m = meta; m; m = m->superClass()) {
+        for (int i = m->propertyOffset(); i < m->propertyCount(); ++i) {
+            const QMetaProperty p = m->property(i);
+            if (QString::fromLatin1(p.name()).compare(name, Qt::CaseInsensitive) == 0)
+                return p;
+        }
     }
     return QMetaProperty();
 }
@@ -34,10 +36,4 @@ void setPropertyByName(QObject& object, const QString& name, const QVariant& val
         throw TypeMismatch(QStringLiteral("value for %1").arg(name));
 }
 
-QVariant getPropertyByName(const QObject& object, const QString& name)
-{
-    const QMetaProperty p = findProperty(object.metaObject(), name);
-    if (!p.isValid() || !p.isReadable())
-        throw NoSuchProperty(QStringLiteral("%1 of %2").arg(name, QString::fromLatin1(object.metaObject()->className())));
-    return p.read(&object);
-}
+}  // namespace vandralis

@@ -2,6 +2,8 @@
 
 #include "controls/vb_variant.h"
 
+namespace vandralis {
+
 PropertyBag::PropertyBag(std::initializer_list<QPair<QString, QVariant>> entries)
 {
     for (const auto& entry : entries)
@@ -57,3 +59,5 @@ QStringList PropertyBag::keys() const
         result.append(entry.first);
     return result;
 }
+
+}  // namespace vandralis

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace vandralis {
+
 // The stored properties of one custom-control instance: key/value pairs in the order they were
 // written. Keys match without regard to case. Values are QString, numbers, bool, QFont, QPixmap,
 // or an invalid QVariant for "no value (empty)".
@@ -32,3 +34,5 @@ private:
     qsizetype indexOf(const QString& key) const;
     QList<QPair<QString, QVariant>> entries_;
 };
+
+}  // namespace vandralis

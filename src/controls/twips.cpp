@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace vandralis {
+
 int twipsToPixels(double twips)
 {
     return static_cast<int>(std::lround(twips / kTwipsPerPixel));
@@ -19,3 +21,5 @@ QRect twipsToRect(double left, double top, double width, double height)
     const int y = twipsToPixels(top);
     return QRect(x, y, twipsToPixels(left + width) - x, twipsToPixels(top + height) - y);
 }
+
+}  // namespace vandralis

@@ -2,6 +2,8 @@
 
 #include <QRect>
 
+namespace vandralis {
+
 // Every position and size of the controls is kept in twips, 1440 to the inch. At 96 dots per
 // inch a pixel is 15 twips. All conversions go through these helpers so that drawing, layout and
 // the mouse coordinates agree.
@@ -11,3 +13,5 @@ inline constexpr double kTwipsPerPixel = 15.0;
 int twipsToPixels(double twips);
 double pixelsToTwips(double pixels);
 QRect twipsToRect(double left, double top, double width, double height);
+
+}  // namespace vandralis

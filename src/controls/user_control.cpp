@@ -10,6 +10,8 @@
 #include <QShowEvent>
 #include <exception>
 
+namespace vandralis {
+
 UserControl::UserControl(QWidget* parent)
     : QWidget(parent)
 {
@@ -59,11 +61,6 @@ void UserControl::setControlSize(const QSize& pixels)
     // but the control must hear of its new size at once.
     if (size() != notifiedSize_)
         notifyResize();
-}
-
-bool UserControl::ownEnabled() const
-{
-    return !testAttribute(Qt::WA_ForceDisabled);
 }
 
 int UserControl::containedCount() const
@@ -140,11 +137,11 @@ void UserControl::reportFailure(const QString& message)
 template <typename F>
 void UserControl::guarded(const char* what, F&& f)
 {
-    try {
-        f();
-    } catch (const std::exception& e) {
+    reportingFailures(std::forward<F>(f), [&](const QString& error) {
         reportFailure(QStringLiteral("%1 in %2: %3")
                           .arg(QLatin1String(what), QString::fromLatin1(metaObject()->className()),
-                               QString::fromUtf8(e.what())));
-    }
+                               error));
+    });
 }
+
+}  // namespace vandralis

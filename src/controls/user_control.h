@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QWidget>
 
+namespace vandralis {
+
 class ControlHost;
 class PropertyBag;
 
@@ -46,9 +48,6 @@ public:
     void setSizeTwips(double width, double height);
     void setControlSize(const QSize& pixels);
 
-    // The control's own enabled state, ignoring whether its parent is disabled.
-    bool ownEnabled() const;
-
     // Controls placed inside this one by its container (child widgets that are not the control's
     // own elements), in the order they were added, indexed from 0.
     int containedCount() const;
@@ -85,3 +84,5 @@ private:
     QList<QPointer<QWidget>> contained_;
     QPointer<QObject> host_;  // a ControlHost
 };
+
+}  // namespace vandralis

@@ -1,20 +1,18 @@
 #include "controls/vb_label.h"
 
-#include "controls/mouse_masks.h"
 #include "controls/twips.h"
 #include "controls/vbcolor.h"
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
 
+namespace vandralis {
 
 VbLabel::VbLabel(const QString& caption, QWidget* parent)
     : QWidget(parent), caption_(caption), foreColor_(kColorButtonText), backColor_(kColorButtonFace)
 {
     setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true);  // pointer moves are passed on without a button held
     autoSize();
 }
 
@@ -78,40 +76,4 @@ void VbLabel::paintEvent(QPaintEvent*)
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
 }
 
-void VbLabel::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        pressedLeft_ = true;
-    const QPointF p = event->position();
-    emit MouseDown(buttonMask(event->button()), shiftMask(event->modifiers()),
-                   float(pixelsToTwips(p.x())), float(pixelsToTwips(p.y())));
-}
-
-void VbLabel::mouseMoveEvent(QMouseEvent* event)
-{
-    const QPointF p = event->position();
-    emit MouseMove(buttonMask(event->buttons()), shiftMask(event->modifiers()),
-                   float(pixelsToTwips(p.x())), float(pixelsToTwips(p.y())));
-}
-
-void VbLabel::mouseReleaseEvent(QMouseEvent* event)
-{
-    const QPointF p = event->position();
-    emit MouseUp(buttonMask(event->button()), shiftMask(event->modifiers()),
-                 float(pixelsToTwips(p.x())), float(pixelsToTwips(p.y())));
-    // A click is a left press and release over the label.
-    if (event->button() == Qt::LeftButton && pressedLeft_) {
-        pressedLeft_ = false;
-        if (rect().contains(event->position().toPoint()))
-            emit Click();
-    }
-}
-
-void VbLabel::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    // The second press of a double click is the double click; it raises no MouseDown.
-    if (event->button() == Qt::LeftButton) {
-        pressedLeft_ = false;
-        emit DblClick();
-    }
-}
+}  // namespace vandralis

@@ -2,10 +2,11 @@
 
 #include <QWidget>
 
+namespace vandralis {
+
 // A one-line label that sizes itself to its caption in its font whenever either changes. Its
 // background is opaque (filled with BackColor) or transparent. While disabled its text is drawn
-// greyed. Mouse input is passed on as signals with the button and modifier masks of the controls
-// (Button: 1 left, 2 right, 4 middle; Shift: 1 Shift, 2 Ctrl, 4 Alt) and the position in twips.
+// greyed. The control that owns it handles its mouse input.
 class VbLabel : public QWidget {
     Q_OBJECT
 
@@ -27,20 +28,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-signals:
-    void Click();
-    void DblClick();
-    void MouseDown(int Button, int Shift, float X, float Y);
-    void MouseMove(int Button, int Shift, float X, float Y);
-    void MouseUp(int Button, int Shift, float X, float Y);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void autoSize();
@@ -49,5 +39,6 @@ private:
     quint32 foreColor_;
     quint32 backColor_;
     bool opaque_ = true;
-    bool pressedLeft_ = false;
 };
+
+}  // namespace vandralis

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace vandralis {
+
 namespace {
 
 bool isNumber(const QVariant& v)
@@ -191,3 +193,5 @@ bool storedValueEquals(const QVariant& value, const QVariant& def)
         return toNumber(value) == toNumber(def);
     return value == def;
 }
+
+}  // namespace vandralis

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QVariant>
 
+namespace vandralis {
+
 // Conversions of stored values to the types of the controls' properties. An invalid QVariant is
 // "no value (empty)", which converts to 0, "" or false. A value that does not convert throws
 // TypeMismatch, a number that does not fit throws OverflowError. Fractions round half to even.
@@ -27,3 +29,5 @@ qint32 roundToLong(double value);
 // (booleans among them, true being -1) compare by value; a number never equals a string; font and
 // picture objects are never equal to anything but themselves being both absent.
 bool storedValueEquals(const QVariant& value, const QVariant& def);
+
+}  // namespace vandralis

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+namespace vandralis {
+
 namespace {
 
 // The system colour indices of the desktop that have a close palette role.
@@ -32,3 +34,5 @@ QColor vbColor(quint32 value)
         return QGuiApplication::palette().color(QPalette::Active, roleForSystemIndex(value & 0xFFu));
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
+
+}  // namespace vandralis

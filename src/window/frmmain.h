@@ -21,12 +21,11 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class Powerframe;
-class pflabel;
 
 namespace vandralis {
 
 class ImageControl;
+class Powerframe;
 
 // The one window of the editor. Its controls come from the layout table; its commands are the
 // SavegameController's, wired to exactly the events that run them.

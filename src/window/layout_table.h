@@ -2,10 +2,11 @@
 
 #include <span>
 
-class PropertyBag;
 class QFont;
 
 namespace vandralis {
+
+class PropertyBag;
 
 enum class ControlKind {
     Powerframe,     // framed group (custom control)

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+using namespace vandralis;
+
 namespace {
 
 // A contained control whose Enabled property fails when set.
@@ -72,7 +74,29 @@ TEST(FrameContainer, ControlsPlacedInsideLieAboveTheDrawing)
     EXPECT_EQ(shot.pixel(0, twipsToPixels(1000)), qRgb(0, 0, 0)) << "the line is there elsewhere";
 }
 
-TEST(FrameContainer, ReadingEnabledPassesItOnAndSkipsControlsThatFail)
+// Disabling a frame greys nothing: the contained controls and the caption stay as they are.
+TEST(FrameContainer, TheSetterLeavesTheContainedControlsAndTheCaptionAsTheyAre)
+{
+    Powerframe frame;
+    frame.setCaption("Main");
+    frame.setForeColor(0x00FF0000);
+    auto* field = new QLineEdit(&frame);
+    auto* caption = new pflabel(&frame);
+    caption->setEnabled_(true);
+    frame.show();
+    const QImage before = frame.lbl()->grab().toImage();
+
+    frame.setEnabled_(false);
+    EXPECT_FALSE(frame.Enabled());
+    EXPECT_FALSE(frame.Enabled()) << "a plain read has no side effect";
+    EXPECT_TRUE(field->isEnabled()) << "not greyed by the frame";
+    EXPECT_TRUE(caption->Enabled());
+    EXPECT_TRUE(caption->lbl()->isEnabled());
+    EXPECT_TRUE(frame.lbl()->isEnabled());
+    EXPECT_EQ(frame.lbl()->grab().toImage(), before) << "the caption keeps its colour";
+}
+
+TEST(FrameContainer, ReadingEnabledTheClassicWayPassesItOnAndSkipsControlsThatFail)
 {
     Powerframe frame;
     auto* first = new QLineEdit(&frame);
@@ -83,15 +107,13 @@ TEST(FrameContainer, ReadingEnabledPassesItOnAndSkipsControlsThatFail)
     auto* last = new QLabel(&frame);
 
     frame.setEnabled_(false);
-    // The setter leaves the contained controls alone.
-    EXPECT_TRUE(caption->Enabled());
-    EXPECT_FALSE(frame.Enabled());
-    EXPECT_TRUE(first->testAttribute(Qt::WA_ForceDisabled));
+    EXPECT_FALSE(frame.passEnabledOn());
+    EXPECT_FALSE(first->isEnabled());
     EXPECT_FALSE(caption->Enabled());
-    EXPECT_TRUE(last->testAttribute(Qt::WA_ForceDisabled));
+    EXPECT_FALSE(last->isEnabled()) << "the controls after a failing one get it too";
 
     frame.setEnabled_(true);
-    EXPECT_TRUE(frame.Enabled());
+    EXPECT_TRUE(frame.passEnabledOn());
     EXPECT_TRUE(first->isEnabled());
     EXPECT_TRUE(caption->Enabled());
     EXPECT_TRUE(last->isEnabled());
@@ -147,3 +169,4 @@ TEST(FrameLayout, DesignerShowsTheHeaderStripWhenItHasText)
 }  // namespace
 
 #include "container_test.moc"
+

@@ -12,6 +12,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+
+using namespace vandralis;
+
 namespace {
 
 // A frame loaded from an empty store, so "Specialheight" is 0 and the surface, W x H twips,
@@ -73,6 +76,40 @@ TEST(FrameStyleOrder, LaterLinesCoverEarlierOnesAtCrossings)
     EXPECT_EQ(at(1415, 120), rgb(0x808080)) << "right grey (line 5) over inner top white (line 4)";
     EXPECT_EQ(at(10, 1535), rgb(0x808080)) << "bottom grey (line 7) over inner left white (line 2)";
     EXPECT_EQ(at(0, 1545), rgb(0xFFFFFF)) << "bottom white (line 8) over left grey (line 1)";
+}
+
+// A surface too small for the offsets is drawn all the same: below 140 twips high the grey right
+// line of style 0 runs upwards; below 40 wide it lies left of the surface.
+TEST(FrameSmallSurface, IsDrawnWithoutAMinimumSize)
+{
+    // Whole pixels of 15 twips, so that the surface is exactly as large as asked.
+    for (const auto [W, H] : {std::pair{600.0, 105.0}, std::pair{30.0, 1575.0}, std::pair{30.0, 105.0}}) {
+        SCOPED_TRACE(std::to_string(W) + " x " + std::to_string(H));
+        auto frame = frameOfSurface(W, H);
+        ASSERT_EQ(frame->pct()->heightTwips(), H);
+        frame->setSetstyle(0);
+        EXPECT_EQ(frame->setstyle(), 0);
+        const QString diff = compareWithLines(frame->pct()->image(), frameLines(0, float(W), float(H)));
+        EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
+    }
+    auto frame = frameOfSurface(600, 105);
+    frame->setSetstyle(0);
+    // The grey right line: from (560, 100) up to (560, 65).
+    EXPECT_EQ(frame->pct()->image().pixel(twipsToPixels(560), twipsToPixels(65)), rgb(0x808080));
+}
+
+// A control shorter than its special height leaves no room for the surface: it shows as an empty
+// box, and drawing on it draws nothing.
+TEST(FrameSmallSurface, AControlShorterThanItsSpecialHeightHasAnEmptySurface)
+{
+    auto frame = frameOfSurface(1455, 1575);
+    frame->setSpecialheight(600);
+    frame->setSizeTwips(1455, 300);
+    EXPECT_EQ(frame->pct()->height(), 0);
+    frame->setSetstyle(1);
+    EXPECT_EQ(frame->setstyle(), 1);
+    EXPECT_EQ(frame->laststyle(), 1);
+    EXPECT_TRUE(frame->pct()->image().isNull() || frame->pct()->image().height() == 0);
 }
 
 TEST(FrameStyleOrder, ResizeRedrawsForTheNewSize)

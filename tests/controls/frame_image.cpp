@@ -7,6 +7,9 @@
 #include <QPoint>
 #include <QString>
 
+
+using namespace vandralis;
+
 namespace {
 
 constexpr quint32 grey = 0x808080, white = 0xFFFFFF, black = 0x000000, silver = 0xC0C0C0;
@@ -20,24 +23,39 @@ QRgb rgbOf(quint32 bgr)
 
 QList<FrameLine> frameLines(int style, float W, float H)
 {
-    const auto single = [&](quint32 l, quint32 t, quint32 r, quint32 b) {
-        return QList<FrameLine>{{0, 100, 0, H - 20, l},
-                                {0, 100, W - 20, 100, t},
-                                {W - 30, 110, W - 30, H - 20, r},
-                                {0, H - 30, W - 30, H - 30, b}};
+    // The end points the frame styles document for the design size of the surface, 1455 x 1575
+    // twips; styles 2 to 4 have the lines of style 1 in their own colours.
+    const auto single = [](quint32 left, quint32 top, quint32 right, quint32 bottom) {
+        return QList<FrameLine>{{0, 100, 0, 1555, left},
+                                {0, 100, 1435, 100, top},
+                                {1425, 110, 1425, 1555, right},
+                                {0, 1545, 1425, 1545, bottom}};
     };
+    QList<FrameLine> lines;
     switch (style) {
     case 0:
-        return {{0, 100, 0, H - 20, grey},          {10, 110, 10, H - 20, white},
-                {0, 100, W - 20, 100, grey},        {10, 120, W - 20, 120, white},
-                {W - 40, 100, W - 40, H - 40, grey}, {W - 30, 110, W - 30, H - 20, white},
-                {0, H - 40, W - 30, H - 40, grey},  {0, H - 30, W - 30, H - 30, white}};
-    case 1: return single(grey, grey, white, white);
-    case 2: return single(white, white, grey, grey);
-    case 3: return single(black, black, black, black);
-    case 4: return single(silver, silver, silver, silver);
+        lines = {{0, 100, 0, 1555, grey},         {10, 110, 10, 1555, white},
+                 {0, 100, 1435, 100, grey},       {10, 120, 1435, 120, white},
+                 {1415, 100, 1415, 1535, grey},   {1425, 110, 1425, 1555, white},
+                 {0, 1535, 1425, 1535, grey},     {0, 1545, 1425, 1545, white}};
+        break;
+    case 1: lines = single(grey, grey, white, white); break;
+    case 2: lines = single(white, white, grey, grey); break;
+    case 3: lines = single(black, black, black, black); break;
+    case 4: lines = single(silver, silver, silver, silver); break;
     default: return {};
     }
+    // On another size, what lies near the right or bottom edge keeps its distance to that edge.
+    const auto stretch = [](double v, double design, double actual) {
+        return v > design / 2 ? v + (actual - design) : v;
+    };
+    for (FrameLine& l : lines) {
+        l.x1 = stretch(l.x1, 1455, W);
+        l.x2 = stretch(l.x2, 1455, W);
+        l.y1 = stretch(l.y1, 1575, H);
+        l.y2 = stretch(l.y2, 1575, H);
+    }
+    return lines;
 }
 
 QString compareWithLines(const QImage& image, const QList<FrameLine>& lines)

@@ -12,6 +12,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+
+using namespace vandralis;
+
 namespace {
 
 TEST(HostSetByName, SetsTheCaptionOfAFrameByNameInAnyCase)

@@ -10,6 +10,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+
+using namespace vandralis;
+
 namespace {
 
 struct WriteCase {
@@ -120,7 +123,7 @@ TEST(FramePersistence, DefaultsAreNotWrittenButSpecialheightAndFontAlwaysAre)
 {
     ControlHost host;
     Powerframe frame;
-    ASSERT_TRUE(host.initNew(frame));
+    frame.UserControl_InitProperties();  // a new instance, as a designer places it
     PropertyBag saved;
     frame.UserControl_WriteProperties(saved);
     EXPECT_EQ(saved.keys(), (QStringList{"Font", "Specialheight", "Enabled"}));

@@ -11,6 +11,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+
+using namespace vandralis;
+
 namespace {
 
 QFont captionFont()
@@ -130,6 +133,30 @@ TEST(LabelEvents, ClickAndDoubleClickArePassedOn)
     EXPECT_EQ(clicks.count(), 1);
     QTest::mouseDClick(label->lbl(), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(doubles.count(), 1);
+}
+
+// The second press of a right or middle double click is a press like the first; only a left
+// double click is a DblClick.
+TEST(LabelEvents, ARightOrMiddleDoubleClickRaisesItsSecondMouseDown)
+{
+    ControlHost host;
+    auto label = loadedLabel(host, "Energy:");
+    label->show();
+    for (const auto [button, mask] : {std::pair{Qt::RightButton, 2}, std::pair{Qt::MiddleButton, 4}}) {
+        SCOPED_TRACE(mask);
+        QSignalSpy downs(label.get(), &pflabel::MouseDown);
+        QSignalSpy doubles(label.get(), &pflabel::DblClick);
+        // As the system delivers a double click: a click, then the second press as a double click.
+        QTest::mouseClick(label->lbl(), button, {}, QPoint(3, 3));
+        QTest::mouseDClick(label->lbl(), button, {}, QPoint(3, 3));
+        ASSERT_EQ(downs.count(), 2);
+        EXPECT_EQ(downs.at(1).at(0).toInt(), mask);
+        EXPECT_EQ(doubles.count(), 0);
+    }
+    QSignalSpy downs(label.get(), &pflabel::MouseDown);
+    QTest::mouseClick(label->lbl(), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseDClick(label->lbl(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(downs.count(), 1) << "a left double click's second press is the DblClick";
 }
 
 TEST(LabelEvents, DisabledLabelIsGreyedAndRaisesNoMouseEvents)
