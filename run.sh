@@ -8,8 +8,4 @@ scripts/deps.sh "${BUILD_PACKAGES[@]}"
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$(nproc)"
-if [ -x "$build/vandralis-editor" ]; then
-  exec "$build/vandralis-editor" "$@"
-fi
-"$build/vandralis-save" --help || true
-echo "The editor is not built yet; vandralis-save above works on savegames today." >&2
+exec "$build/vandralis-editor" "$@"

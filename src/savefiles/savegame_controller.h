@@ -13,6 +13,7 @@
 
 namespace vandralis {
 
+// The title of the editor's message boxes; the window adds its version to it.
 inline const QString kAppTitle = QStringLiteral("Vandralis - Savegame editor");
 
 // The commands of the main window: start-up, the menu, picking a savegame, Save and Load

@@ -37,7 +37,7 @@ frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent)
     : QMainWindow(parent), placeholder_(makePlaceholderThumbnail())
 {
     setObjectName("frmmain");
-    setWindowTitle(QStringLiteral("Vandralis - Savegame editor 0.1"));
+    setWindowTitle(kAppTitle + QStringLiteral(" " VANDRALIS_VERSION));
     setWindowIcon(QIcon(QPixmap::fromImage(makeWindowIcon(32))));
     // A fixed dialog frame: a close button, no minimise or maximise button.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |

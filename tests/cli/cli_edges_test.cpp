@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ".setenergy 5.000000",
                    {"timeOfDay=1.000000"}, false},
         DryRunCase{"control_bytes", data_bytes("cli/escapes.n"), {"charMaxArtefacts=5"}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(CliTest, DryRunShowsControlBytesEscapedAndWorksOnABackup) {
     const fs::path file = copy_fixture("escapes.n", "Slot1.bak");
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "charEnergy=1",
                    "Field charEnergy: the script has no line for it (one that begins with "
                    "\".setenergy \" in its Char section), so it cannot be set."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 // ---------------------------------------------------------------------------------------------
 // The objective's quotes.
@@ -283,21 +283,11 @@ TEST_F(CliTest, MessagesShowCharactersThatCannotBeSeen) {
 // Files that are not savegame files, or are protected, or are another user's.
 
 #ifndef _WIN32
-TEST_F(CliTest, WhatIsNoRegularFileIsRefusedAtOnce) {
-    const fs::path fifo = work_ / "Slot1.n";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string says = fifo.string() + ": is a FIFO (named pipe), not a savegame file; it is not read.";
-    for (const auto& args : {std::vector<std::string>{"show", fifo.string()},
-                             std::vector<std::string>{"set", fifo.string(), "charEnergy=1"},
-                             std::vector<std::string>{"set", "--dry-run", fifo.string(), "charEnergy=1"}}) {
-        SCOPED_TRACE(args[1]);
-        expect_failure(wait_program(start_program(VANDRALIS_SAVE_PROGRAM, args, io_folder("fifo")),
-                                    std::chrono::seconds(10)),
-                       1, says);
-    }
-    expect_failure(run({"show", "/dev/zero"}), 1,
-                   "/dev/zero: is a character device, not a savegame file; it is not read.");
-    EXPECT_EQ(folder_entries(), std::set<std::string>{"Slot1.n"});
+TEST_F(CliTest, AnEndlessDeviceIsRefusedAtOnce) {
+    expect_failure(wait_program(start_program(VANDRALIS_SAVE_PROGRAM, {"show", "/dev/zero"},
+                                              io_folder("zero")),
+                                std::chrono::seconds(10)),
+                   1, "/dev/zero: is a character device, not a savegame file; it is not read.");
 }
 
 TEST_F(CliTest, AFileTooLargeForASavegameOrForMemoryIsAClearError) {
@@ -316,14 +306,6 @@ TEST_F(CliTest, AFileTooLargeForASavegameOrForMemoryIsAClearError) {
                                io_folder("limited")),
                    1, big.string() + ": cannot be read: there is not enough memory for its 100 MiB.");
 #endif
-}
-
-TEST_F(CliTest, AWriteProtectedSavegameIsRefused) {
-    const fs::path file = copy_fixture("realistic.n");
-    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-    expect_failure(run({"set", file.string(), "charEnergy=1"}), 1, file.string() + ": is write-protected.");
-    EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
-    EXPECT_EQ(folder_entries(), std::set<std::string>{"realistic.n"});
 }
 
 // A user who may write the folder but not the savegame must not replace it by a rename.

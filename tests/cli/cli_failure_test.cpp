@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "cli_fixture.h"
+#include "support.h"
+
+#include <functional>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace vandralis::test {
 namespace {
@@ -65,40 +72,84 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedEdit{"good_then_unencodable", {"charEnergy=5", "islandPosX=\u03A9"}, "islandPosX"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(CliTest, RefusesToBackUpABackupOntoItself)
-{
-    const fs::path file = work_ / "Slot1.bak";
-    write_file("Slot1.bak", fixture_bytes("realistic.n"));
-    expect_one_line_failure(run({"set", file.string(), "charEnergy=5"}), "Slot1.bak");
-    EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
-    EXPECT_EQ(folder_entries(), std::set<std::string>{"Slot1.bak"});
+// FILE that cannot be a savegame, or may not be changed: refused at once with one line naming
+// it, nothing created, nothing changed.
+struct RefusedFile {
+    const char* name;
+    // Makes FILE in the work folder; returns its name there.
+    std::function<std::string(const fs::path& work)> make;
+    std::string says;  // after "<FILE>: "
+    bool showToo;      // refused by show as well (a file that may only be read is shown)
+    bool noBackupToo = true;  // refused without a backup too
+};
+void PrintTo(const RefusedFile& r, std::ostream* os) { *os << r.name; }
 
-    // Said outright, it is written without a backup.
-    EXPECT_EQ(run({"set", "--no-backup", file.string(), "charEnergy=5"}).exitCode, 0);
-    EXPECT_NE(read_bytes(file).find(".setenergy 5.000000\r\n"), std::string::npos);
-}
+class CliRefusesFile : public CliTest, public ::testing::WithParamInterface<RefusedFile> {};
 
-TEST_F(CliTest, RefusesAMissingFileAndCreatesNothing)
+TEST_P(CliRefusesFile, WithOneLineNamingItAndChangesNothing)
 {
-    write_file("slot1.bak", kOldBackup);
-    const fs::path missing = work_ / "slot1.n";
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"show", missing.string()},
-          std::vector<std::string>{"set", missing.string(), "charEnergy=5"},
-          std::vector<std::string>{"set", "--dry-run", missing.string(), "charEnergy=5"}}) {
+    const RefusedFile& r = GetParam();
+    write_file("other.bak", kOldBackup);
+    const fs::path file = work_ / r.make(work_);
+    const std::set<std::string> before = folder_entries();
+    std::vector<std::vector<std::string>> runs = {{"set", file.string(), "charEnergy=5"}};
+    if (r.noBackupToo)
+        runs.push_back({"set", "--no-backup", file.string(), "charEnergy=5"});
+    if (r.showToo) {
+        runs.push_back({"show", file.string()});
+        runs.push_back({"set", "--dry-run", file.string(), "charEnergy=5"});
+    }
+    for (const auto& args : runs) {
         SCOPED_TRACE(args[1]);
-        expect_one_line_failure(run(args), "slot1.n");
-        EXPECT_EQ(folder_entries(), std::set<std::string>{"slot1.bak"});
-        EXPECT_EQ(read_bytes(work_ / "slot1.bak"), kOldBackup);
+        expect_failure(run(args), 1, file.string() + ": " + r.says);
+        EXPECT_EQ(folder_entries(), before);
+        EXPECT_EQ(read_bytes(work_ / "other.bak"), kOldBackup);
     }
 }
 
-TEST_F(CliTest, RefusesAFolderInPlaceOfTheFile)
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliRefusesFile,
+    ::testing::Values(
+        RefusedFile{"missing", [](const fs::path&) { return std::string("slot1.n"); },
+                    "the file does not exist.", true},
+        RefusedFile{"folder",
+                    [](const fs::path& work) {
+                        fs::create_directory(work / "slot2.n");
+                        return std::string("slot2.n");
+                    },
+                    "is a folder, not a file.", true},
+#ifndef _WIN32
+        RefusedFile{"fifo",
+                    [](const fs::path& work) {
+                        EXPECT_EQ(::mkfifo((work / "slot3.n").c_str(), 0600), 0);
+                        return std::string("slot3.n");
+                    },
+                    "is a FIFO (named pipe), not a savegame file; it is not read.", true},
+        RefusedFile{"write_protected",
+                    [](const fs::path& work) {
+                        write_bytes(work / "slot4.n", data_bytes("cli/realistic.n"));
+                        fs::permissions(work / "slot4.n", fs::perms::owner_read | fs::perms::group_read |
+                                                              fs::perms::others_read);
+                        return std::string("slot4.n");
+                    },
+                    "is write-protected.", false},
+#endif
+        RefusedFile{"its_own_backup",
+                    [](const fs::path& work) {
+                        write_bytes(work / "slot5.bak", data_bytes("cli/realistic.n"));
+                        return std::string("slot5.bak");
+                    },
+                    "is its own backup (slot5.bak), so no copy of it could be kept; use "
+                    "--no-backup to write it anyway.",
+                    false, false}),
+    RowName());
+
+TEST_F(CliTest, ABackupIsWrittenWithoutACopyWhenSaidOutright)
 {
-    fs::create_directory(work_ / "slot2.n");
-    expect_one_line_failure(run({"show", (work_ / "slot2.n").string()}), "slot2.n");
-    expect_one_line_failure(run({"set", (work_ / "slot2.n").string(), "charEnergy=5"}), "slot2.n");
-    EXPECT_EQ(folder_entries(), std::set<std::string>{"slot2.n"});
+    const fs::path file = write_file("Slot1.bak", fixture_bytes("realistic.n"));
+    EXPECT_EQ(run({"set", "--no-backup", file.string(), "charEnergy=5"}).exitCode, 0);
+    EXPECT_NE(read_bytes(file).find(".setenergy 5.000000\r\n"), std::string::npos);
+    EXPECT_EQ(folder_entries(), std::set<std::string>{"Slot1.bak"});
 }
 
 TEST_F(CliTest, RefusesToWriteAScriptOfMoreThan10000Lines)

@@ -5,7 +5,10 @@
 
 #include <map>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include "qt_support.h"
 #include "savefiles/savegame_controller.h"
@@ -526,21 +529,6 @@ TEST_F(Controller, CloseClosesTheWindow)
 
 // --- Every failure a user can meet: a message naming what and why, and nothing lost ---
 
-TEST_F(Controller, AnUnreadableScriptIsReportedAndTheFieldsStay)
-{
-    f.writeSave("Slot1.n", scriptText(withObjective("shown")));
-    // Opens, but every read fails.
-    ASSERT_TRUE(QFile::link("/proc/self/mem", f.saveFile("Slot2.n")));
-    start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
-    c.imgsave_MouseUp(1, 1, 0, 0, 0);
-    ASSERT_EQ(dialogs.count("warn"), 1) << dialogs.allText().toStdString();
-    EXPECT_TRUE(dialogs.shown.back().text.contains("Slot2.n"));
-    EXPECT_TRUE(dialogs.shown.back().text.contains("Save is disabled"));
-    EXPECT_EQ(ui.text("objective"), "shown");
-    EXPECT_FALSE(ui.saveEnabled);
-}
-
 TEST_F(Controller, AScriptOfMoreThan10000LinesIsShownButNotSaved)
 {
     QByteArray big = scriptText({});
@@ -678,18 +666,56 @@ TEST_F(Controller, AScriptThatVanishedSinceThePickIsSaidSoOnceAndNotCreatedAgain
     EXPECT_TRUE(QDir(f.save()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(Controller, AnUnreadableBackupIsReportedAndTheFieldsStay)
+// A script or backup that is there but cannot be read: one message naming it and why, and the
+// fields keep what they show.
+TEST_F(Controller, AnUnreadableScriptOrBackupIsReportedAndTheFieldsStay)
 {
-    f.writeSave("Slot1.n", scriptText(withObjective("script")));
-    ASSERT_TRUE(QFile::link("/proc/self/mem", f.saveFile("Slot1.bak")));
-    start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
-    ASSERT_TRUE(ui.loadBackupEnabled);
-    c.cmdloadback_Click();
-    ASSERT_EQ(dialogs.count("warn"), 1);
-    EXPECT_TRUE(dialogs.shown.back().text.contains("Slot1.bak"));
-    EXPECT_EQ(ui.text("objective"), "script");
-    EXPECT_TRUE(ui.saveEnabled);
+    const struct {
+        const char* name;
+        bool backup;
+        std::function<void(const QString&)> make;
+        QString reason;
+    } cases[] = {
+        {"a script every read of which fails", false,
+         [](const QString& file) { ASSERT_TRUE(QFile::link("/proc/self/mem", file)); },
+         "cannot be read: Input/output error"},
+        {"a script that is a FIFO", false,
+         [](const QString& file) { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); },
+         "is a FIFO (named pipe), not a savegame file; it is not read"},
+        {"a backup every read of which fails", true,
+         [](const QString& file) { ASSERT_TRUE(QFile::link("/proc/self/mem", file)); },
+         "cannot be read: Input/output error"},
+        {"a backup that is a FIFO", true,
+         [](const QString& file) { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); },
+         "is a FIFO (named pipe), not a savegame file; it is not read"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestFolders folders;
+        FakeUi fake;
+        ScriptedDialogs answers;
+        SavegameController controller(fake, answers, folders.settings());
+        folders.writePathDat(folders.game());
+        ASSERT_TRUE(controller.Form_Load());
+        folders.writeSave("Slot1.n", scriptText(withObjective("shown")));
+        const QString bad = folders.saveFile(k.backup ? "Slot2.bak" : "Slot2.n");
+        if (k.backup)
+            folders.writeSave("Slot2.n", scriptText(withObjective("the script")));
+        k.make(bad);
+        controller.imgsave_MouseUp(0, 1, 0, 0, 0);
+        controller.imgsave_MouseUp(1, 1, 0, 0, 0);
+        if (k.backup) {
+            ASSERT_TRUE(fake.loadBackupEnabled);
+            controller.cmdloadback_Click();
+        }
+        ASSERT_EQ(answers.shown.size(), 1u) << answers.allText().toStdString();
+        EXPECT_EQ(answers.shown.back().text,
+                  QString("Could not read %1: %2.\nThe fields still show what they showed before.%3")
+                      .arg(QDir::toNativeSeparators(bad), k.reason,
+                           k.backup ? "" : " Save is disabled."));
+        EXPECT_EQ(fake.text("objective"), k.backup ? "the script" : "shown");
+        EXPECT_EQ(fake.saveEnabled, k.backup);
+    }
 }
 
 // --- The guard against out-of-date saves ---

@@ -301,91 +301,66 @@ SaveValues realistic_values()
     return v;
 }
 
-TEST(OpenSave, ReadsARealisticScriptWithoutRewritingIt)
+// A script file as the game or an editor left it, read as the editor reads a pick (rewriting
+// a file not in line form) or as vandralis-save reads one (in memory only).
+struct OpenCase {
+    const char* name;
+    std::string file;      // what is on disk before the read
+    LineFormFix fix;
+    bool converted;        // not in line form
+    std::string after;     // what is on disk after the read
+    std::size_t lineCount;
+    std::function<void(const SaveValues&)> values;
+};
+
+class OpenSaveFiles : public testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpenSaveFiles, ReadTheValuesAndRewriteOnlyWhatIsNotInLineForm)
 {
+    const OpenCase& c = GetParam();
     TempDir dir;
-    const auto original = read_bytes(data_file("script/realistic.n"));
-    write_bytes(dir / "Slot1.n", original);
+    const auto file = dir / "Slot1.n";
+    write_bytes(file, c.file);
+    EXPECT_EQ(isformated(file), !c.converted);
     SaveValues v;
     SaveLines lines;
-    const auto r = open_save(dir / "Slot1.n", v, lines);
+    const OpenResult r = open_save(file, v, lines, c.fix);
     ASSERT_TRUE(r) << r.message();
-    EXPECT_FALSE(r.converted);
-    EXPECT_EQ(v, realistic_values());
-    EXPECT_EQ(lines.count, 22u);
-    EXPECT_EQ(lines.lines[7], ".setposition 120.500000 -4.000000 330.000000");
-    EXPECT_EQ(read_bytes(dir / "Slot1.n"), original);
-    EXPECT_TRUE(isformated(dir / "Slot1.n"));
+    EXPECT_EQ(r.converted, c.converted);
+    EXPECT_TRUE(r.warning.empty()) << r.warning;
+    EXPECT_EQ(lines.count, c.lineCount);
+    c.values(v);
+    EXPECT_EQ(read_bytes(file), c.after);
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot1.n"}) << "no temporary file left";
 }
 
-TEST(OpenSave, RewritesAnLfScriptWithCrLfAndReadsTheSameValues)
-{
-    TempDir dir;
-    const auto lf = read_bytes(data_file("script/realistic-lf.n"));
-    write_bytes(dir / "Slot2.n", lf);
-    EXPECT_FALSE(isformated(dir / "Slot2.n"));
-    SaveValues v;
-    SaveLines lines;
-    const auto r = open_save(dir / "Slot2.n", v, lines);
-    ASSERT_TRUE(r) << r.message();
-    EXPECT_TRUE(r.converted);
-    EXPECT_TRUE(r.warning.empty());
-    EXPECT_EQ(v, realistic_values());
-    EXPECT_EQ(read_bytes(dir / "Slot2.n"), read_bytes(data_file("script/realistic.n")) + "\r\n");
-    EXPECT_EQ(test::entries(dir.path()), std::vector<std::string>{"Slot2.n"});
-}
+const std::string kRealistic = data_bytes("script/realistic.n");
+const std::string kRealisticLf = data_bytes("script/realistic-lf.n");
+const std::string kRealisticCr = data_bytes("script/realistic-cr.n");
+const std::string kTwoLines = data_bytes("script/two-lines.n");
+const auto kRealisticValues = [](const SaveValues& v) { EXPECT_EQ(v, realistic_values()); };
 
-TEST(OpenSave, ReadsACrOnlyScriptAsItIs)
-{
-    TempDir dir;
-    const auto cr = read_bytes(data_file("script/realistic-cr.n"));
-    write_bytes(dir / "Slot3.n", cr);
-    SaveValues v;
-    SaveLines lines;
-    ASSERT_TRUE(open_save(dir / "Slot3.n", v, lines));
-    EXPECT_EQ(v, realistic_values());
-    EXPECT_EQ(read_bytes(dir / "Slot3.n"), cr);
-}
-
-TEST(OpenSave, ConvertsATwoLineScriptKeepingItsText)
-{
-    TempDir dir;
-    write_bytes(dir / "Quicksave.n", read_bytes(data_file("script/two-lines.n")));
-    SaveValues v;
-    SaveLines lines;
-    ASSERT_TRUE(open_save(dir / "Quicksave.n", v, lines));
-    EXPECT_EQ(read_bytes(dir / "Quicksave.n"),
-              ".settimeofday 300.000000\r\n.addcookie \"__objective\" \"Sail home\"\r\n\r\n");
-    EXPECT_EQ(v.timeOfDay, "300.000000");
-    EXPECT_EQ(v.objective, "Sail home");
-    EXPECT_EQ(lines.count, 3u);
-}
-
-TEST(OpenSave, InMemoryOnlyNeverTouchesTheFile)
-{
-    TempDir dir;
-    const auto lf = read_bytes(data_file("script/realistic-lf.n"));
-    write_bytes(dir / "Slot2.n", lf);
-    SaveValues v;
-    SaveLines lines;
-    const auto r = open_save(dir / "Slot2.n", v, lines, LineFormFix::InMemoryOnly);
-    ASSERT_TRUE(r);
-    EXPECT_TRUE(r.converted);
-    EXPECT_EQ(v, realistic_values());
-    EXPECT_EQ(read_bytes(dir / "Slot2.n"), lf);
-}
-
-TEST(OpenSave, EmptyFileGivesOneLineAfterConversion)
-{
-    TempDir dir;
-    write_bytes(dir / "Slot4.n", "");
-    SaveValues v;
-    const SaveValues before = v;
-    SaveLines lines;
-    ASSERT_TRUE(open_save(dir / "Slot4.n", v, lines, LineFormFix::InMemoryOnly));
-    EXPECT_EQ(v, before);
-    EXPECT_EQ(lines.count, 1u);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, OpenSaveFiles,
+    testing::Values(
+        OpenCase{"CrLfIsReadWithoutRewriting", kRealistic, LineFormFix::RewriteFile, false,
+                 kRealistic, 22, kRealisticValues},
+        OpenCase{"CrOnlyIsReadWithoutRewriting", kRealisticCr, LineFormFix::RewriteFile, false,
+                 kRealisticCr, 22, kRealisticValues},
+        // Every LF becomes CR LF, and one CR LF is added at the end: an empty last line.
+        OpenCase{"LfIsRewrittenWithCrLf", kRealisticLf, LineFormFix::RewriteFile, true,
+                 kRealistic + "\r\n", 23, kRealisticValues},
+        OpenCase{"LfInMemoryOnlyLeavesTheFile", kRealisticLf, LineFormFix::InMemoryOnly, true,
+                 kRealisticLf, 23, kRealisticValues},
+        OpenCase{"TwoLinesAreConvertedKeepingTheirText", kTwoLines, LineFormFix::RewriteFile, true,
+                 ".settimeofday 300.000000\r\n.addcookie \"__objective\" \"Sail home\"\r\n\r\n", 3,
+                 [](const SaveValues& v) {
+                     EXPECT_EQ(v.timeOfDay, "300.000000");
+                     EXPECT_EQ(v.objective, "Sail home");
+                 }},
+        OpenCase{"AnEmptyFileIsOneLineAndChangesNoField", "", LineFormFix::InMemoryOnly, true, "", 1,
+                 [](const SaveValues& v) { EXPECT_EQ(v, SaveValues{}); }}),
+    RowName());
 
 TEST(OpenSave, AFailedReadLeavesValuesAndLinesAsTheyWere)
 {
