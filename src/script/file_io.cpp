@@ -69,14 +69,10 @@ FileRecord record_of(std::string_view bytes, std::int64_t modified)
 
 ScriptResult read_file(const fs::path& file, std::string& bytes, FileRecord* record)
 {
-    const int fd = native::open_read(file);
-    if (fd < 0)
+    const native::ReadingFile opened(file);
+    if (!opened)
         return read_failure(file, native::last_error());
-    struct Closer {
-        int fd;
-        // Closing a file opened only for reading loses nothing, whatever it says.
-        ~Closer() { native::close_file(fd); }
-    } closer{fd};
+    const int fd = opened.fd();
 
     native::Status status;
     if (!native::status_of(fd, status))
@@ -116,13 +112,10 @@ namespace {
 // Compares the file with `bytes` a piece at a time, without holding the file in memory.
 ScriptResult compare_content(const fs::path& file, std::string_view bytes, bool& same)
 {
-    const int fd = native::open_read(file);
-    if (fd < 0)
+    const native::ReadingFile opened(file);
+    if (!opened)
         return read_failure(file, native::last_error());
-    struct Closer {
-        int fd;
-        ~Closer() { native::close_file(fd); }
-    } closer{fd};
+    const int fd = opened.fd();
     char piece[64 * 1024];
     std::size_t at = 0;
     same = true;

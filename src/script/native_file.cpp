@@ -20,6 +20,12 @@ int last_error() { return errno; }
 
 std::string error_text(int error) { return std::generic_category().message(error); }
 
+ReadingFile::~ReadingFile()
+{
+    if (fd_ >= 0)
+        close_file(fd_);
+}
+
 #ifdef _WIN32
 
 namespace {

@@ -30,6 +30,21 @@ std::string error_text(int error);
 
 // Opens for reading without waiting: a FIFO opens at once instead of waiting for a writer.
 int open_read(const std::filesystem::path& file);
+
+// A file open for reading, closed when this goes. Closing a file opened only for reading
+// loses nothing, whatever the close says.
+class ReadingFile {
+public:
+    explicit ReadingFile(const std::filesystem::path& file) : fd_(open_read(file)) {}
+    ~ReadingFile();
+    ReadingFile(const ReadingFile&) = delete;
+    ReadingFile& operator=(const ReadingFile&) = delete;
+    int fd() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
 // Creates a new file that must not exist yet; `private_` gives it owner-only permissions.
 int create_new(const std::filesystem::path& file, bool private_);
 long long read_some(int fd, char* buffer, std::size_t size);
