@@ -128,10 +128,11 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err) 
         return finish_output(out, err);
     }
 
+    // The bytes read under the lock are the backup's content and what the last check compares.
+    const AsRead asRead(read, original);
     const ScriptResult saved =
-        invocation.noBackup
-            ? Save_save(invocation.file, values, lines, read)
-            : save_with_backup(invocation.file, backup, values, lines, read);
+        invocation.noBackup ? Save_save(invocation.file, values, lines, asRead)
+                            : save_with_backup(invocation.file, backup, values, lines, asRead);
     if (!saved) return fail(saved);
     if (!saved.warning.empty()) report_failure(err, saved.warning);
     return kExitOk;

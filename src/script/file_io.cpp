@@ -160,31 +160,37 @@ ScriptResult gone_since_read(const fs::path& file)
                                  "no longer exists; it was deleted or moved after it was read.");
 }
 
-ScriptResult check_unchanged(const fs::path& file, const FileRecord& expected,
-                             std::string_view expectedBytes)
+ScriptResult check_unchanged_at_a_glance(const fs::path& file, const FileRecord& expected)
 {
-    // A different size or time needs no reading; the same ones still do, since a rewrite of the
-    // same size can fall within the clock's resolution.
     native::Status status;
     if (native::status_of(file, status) && status.kind == native::Kind::Missing)
         return gone_since_read(file);
     if (status.kind == native::Kind::Regular &&
         (status.size != expected.size || status.modified != expected.modified))
         return changed_since_read(file);
-    if (expectedBytes.data()) {
+    return ScriptResult::success();
+}
+
+ScriptResult check_unchanged(const fs::path& file, const AsRead& expected)
+{
+    // A different size or time needs no reading; the same ones still do, since a rewrite of the
+    // same size can fall within the clock's resolution.
+    if (auto r = check_unchanged_at_a_glance(file, expected.record); !r)
+        return r;
+    if (expected.holdsBytes()) {
         bool same = false;
-        if (auto r = compare_content(file, expectedBytes, same); !r)
+        if (auto r = compare_content(file, expected.bytes, same); !r)
             return r.code == Code::NotFound ? gone_since_read(file) : r;
         return same ? ScriptResult::success() : changed_since_read(file);
     }
     FileRecord now;
     if (auto r = record_file(file, now); !r)
         return r.code == Code::NotFound ? gone_since_read(file) : r;
-    return now == expected ? ScriptResult::success() : changed_since_read(file);
+    return now == expected.record ? ScriptResult::success() : changed_since_read(file);
 }
 
 ScriptResult write_file_atomic(const fs::path& file, std::string_view bytes,
-                               const FileRecord* expected, FileRecord* written)
+                               const AsRead* expected, FileRecord* written)
 {
     StagedFile staged;
     if (auto r = staged.stage(file, bytes); !r)

@@ -33,11 +33,25 @@ ScriptResult read_file(const std::filesystem::path& file, std::string& bytes,
 // The record of the file as it is on disk now (it is read whole).
 ScriptResult record_file(const std::filesystem::path& file, FileRecord& record);
 
+// A file as its reader read it, which a replace expects to find still on disk: the record of
+// the read, and the bytes themselves while the reader holds them. Bytes held are compared
+// directly (and are the copy a backup is made of), which spares reading and hashing the file
+// once more.
+struct AsRead {
+    FileRecord record;
+    std::string_view bytes;  // not held: data() is null
+
+    AsRead(const FileRecord& record) : record(record) {}  // NOLINT: a record is all many have
+    AsRead(const FileRecord& record, std::string_view bytes) : record(record), bytes(bytes) {}
+    bool holdsBytes() const { return bytes.data() != nullptr; }
+};
+
 // Success when the file on disk is still the one `expected` describes; Changed when something
-// has written it since, NotFound when it is gone. A caller that still holds the bytes the
-// record describes passes them, and they are compared instead of their hash.
-ScriptResult check_unchanged(const std::filesystem::path& file, const FileRecord& expected,
-                             std::string_view expectedBytes = {});
+// has written it since, NotFound when it is gone.
+ScriptResult check_unchanged(const std::filesystem::path& file, const AsRead& expected);
+// The same from the file's size and time alone: a failure is certain, a success only likely.
+ScriptResult check_unchanged_at_a_glance(const std::filesystem::path& file,
+                                         const FileRecord& expected);
 
 // The failures of a file that is no longer what was read: written meanwhile, or gone.
 ScriptResult changed_since_read(const std::filesystem::path& file);
@@ -48,8 +62,7 @@ ScriptResult gone_since_read(const std::filesystem::path& file);
 // `file`, which keeps its owner, group and permissions. With `expected`, refuses (Changed)
 // when the file on disk no longer matches it. No temporary file is left behind.
 ScriptResult write_file_atomic(const std::filesystem::path& file, std::string_view bytes,
-                               const FileRecord* expected = nullptr,
-                               FileRecord* written = nullptr);
+                               const AsRead* expected = nullptr, FileRecord* written = nullptr);
 
 // Whether two paths name one file: the same path, or the same file through links.
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);

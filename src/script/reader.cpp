@@ -46,7 +46,8 @@ OpenResult open_save(const std::filesystem::path& Save, SaveValues& values, Save
         bytes = to_line_form(bytes);
         if (fix == LineFormFix::RewriteFile) {
             // Only over the bytes just read: whatever the game wrote meanwhile stays.
-            if (auto w = write_file_atomic(Save, bytes, &read, record); !w) {
+            const AsRead asRead(read);
+            if (auto w = write_file_atomic(Save, bytes, &asRead, record); !w) {
                 result.warning = path_text(Save) +
                                  " could not be rewritten with Windows line breaks: " + w.reason +
                                  " Its values were read all the same.";

@@ -66,7 +66,7 @@ std::string render_script(const SaveValues& values, SaveLines& lines)
 }
 
 ScriptResult Save_save(const std::filesystem::path& Save, const SaveValues& values,
-                       SaveLines& lines, const FileRecord& expected, FileRecord* written)
+                       SaveLines& lines, const AsRead& expected, FileRecord* written)
 {
     if (auto check = check_writable(values, lines); !check) {
         check.file = Save;
@@ -77,7 +77,7 @@ ScriptResult Save_save(const std::filesystem::path& Save, const SaveValues& valu
 
 ScriptResult save_with_backup(const std::filesystem::path& Save,
                               const std::filesystem::path& backup, const SaveValues& values,
-                              SaveLines& lines, const FileRecord& expected, FileRecord* written)
+                              SaveLines& lines, const AsRead& expected, FileRecord* written)
 {
     namespace fs = std::filesystem;
     if (auto check = check_writable(values, lines); !check) {
@@ -91,12 +91,21 @@ ScriptResult save_with_backup(const std::filesystem::path& Save,
                                          "), so no copy of it could be kept.");
 
     // 1. The backup's content: the script as it is on disk now, which has to be what was read.
-    std::string current;
-    FileRecord onDisk;
-    if (auto r = read_file(Save, current, &onDisk); !r)
-        return r.code == ScriptResult::Code::NotFound ? gone_since_read(Save) : r;
-    if (onDisk != expected)
-        return changed_since_read(Save);
+    //    A caller that holds the bytes it read has them checked against the disk at step 4.
+    std::string readNow;
+    AsRead onDisk = expected;
+    if (expected.holdsBytes()) {
+        if (auto r = check_unchanged_at_a_glance(Save, expected.record); !r)
+            return r;
+    } else {
+        FileRecord record;
+        if (auto r = read_file(Save, readNow, &record); !r)
+            return r.code == ScriptResult::Code::NotFound ? gone_since_read(Save) : r;
+        if (record != expected.record)
+            return changed_since_read(Save);
+        onDisk = AsRead(record, readNow);
+    }
+    const std::string_view current = onDisk.bytes;
 
     // 2. The new script and the new backup, each complete on disk but not yet in place. The
     //    backup takes the script's owner and permissions: it holds the same game.
@@ -146,7 +155,7 @@ ScriptResult save_with_backup(const std::filesystem::path& Save,
     backupPlaced = true;
     if (kept.empty())
         newBackup.watch(old_backup);
-    if (auto r = check_unchanged(Save, expected, current); !r)
+    if (auto r = check_unchanged(Save, onDisk); !r)
         return undo(r);
     if (auto r = script.commit(written); !r)
         return undo(r);

@@ -50,11 +50,13 @@ struct Picked {
         values.charEnergy = "99";
     }
 
-    // Saves as the editor's Save does, with or without a backup.
-    ScriptResult save(bool withBackup = true)
+    // Saves as the editor's Save does, with or without a backup; or, holding the bytes it read,
+    // as vandralis-save does.
+    ScriptResult save(bool withBackup = true, bool holdingBytes = false)
     {
-        return withBackup ? save_with_backup(script, backup, values, lines, read)
-                          : Save_save(script, values, lines, read);
+        const AsRead asRead = holdingBytes ? AsRead(read, original) : AsRead(read);
+        return withBackup ? save_with_backup(script, backup, values, lines, asRead)
+                          : Save_save(script, values, lines, asRead);
     }
 
     std::vector<std::string> files() const { return entries(dir.path()); }
@@ -84,14 +86,17 @@ class WrittenMeanwhile : public testing::TestWithParam<ChangeCase> {};
 
 TEST_P(WrittenMeanwhile, NothingIsWrittenAndBothFilesStayAsTheyAre)
 {
-    for (const bool withBackup : {true, false}) {
-        SCOPED_TRACE(withBackup ? "with backup" : "without backup");
+    for (const auto [withBackup, holdingBytes] :
+         {std::pair{true, false}, std::pair{false, false}, std::pair{true, true},
+          std::pair{false, true}}) {
+        SCOPED_TRACE(std::string(withBackup ? "with backup" : "without backup") +
+                     (holdingBytes ? ", holding the bytes read" : ""));
         Picked p;
         GetParam().change(p.script);
         const bool exists = fs::exists(p.script);
         const std::string game = exists ? read_bytes(p.script) : std::string();
 
-        const ScriptResult r = p.save(withBackup);
+        const ScriptResult r = p.save(withBackup, holdingBytes);
         EXPECT_EQ(r.code, GetParam().code);
         EXPECT_EQ(r.file, p.script);
         EXPECT_NE(r.message().find(GetParam().says), std::string::npos) << r.message();
@@ -112,6 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
                        auto bytes = read_bytes(f);
                        bytes[bytes.find("720")] = '9';
                        write_bytes(f, bytes);
+                   },
+                   ScriptResult::Code::Changed, "changed on disk while it was being edited"},
+        // Within the clock's resolution the time says nothing: the content must.
+        ChangeCase{"SavedAgainSameSizeAndTime",
+                   [](const fs::path& f) {
+                       const auto time = fs::last_write_time(f);
+                       auto bytes = read_bytes(f);
+                       bytes[bytes.find("720")] = '9';
+                       write_bytes(f, bytes);
+                       fs::last_write_time(f, time);
                    },
                    ScriptResult::Code::Changed, "changed on disk while it was being edited"},
         ChangeCase{"SavedLonger",
