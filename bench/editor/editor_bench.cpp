@@ -22,14 +22,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "controls/twips.h"
 #include "script/reader.h"
 #include "window/frmmain.h"
 #include "window/widget_dialogs.h"
 
 namespace {
 
-constexpr int kClientWidth = 528;
-constexpr int kClientHeight = 534;
 
 long peakKilobytes()
 {
@@ -49,7 +48,7 @@ int runChild(const QString& mode, const QString& settingsDir, int argc, char** a
     std::unique_ptr<QMainWindow> window;
     vandralis::WidgetDialogs dialogs;
     if (mode == "--child-editor") {
-        auto editor = std::make_unique<vandralis::frmmain>(dialogs, settingsDir);
+        auto editor = std::make_unique<vandralis::frmmain>(dialogs, vandralis::SettingsFiles(settingsDir, settingsDir));
         if (!editor->Form_Load())
             return 2;
         window = std::move(editor);
@@ -57,7 +56,8 @@ int runChild(const QString& mode, const QString& settingsDir, int argc, char** a
         window = std::make_unique<QMainWindow>();
         window->menuBar()->addMenu("File");
         auto* client = new QWidget;
-        client->setFixedSize(kClientWidth, kClientHeight);
+        client->setFixedSize(vandralis::twipsToPixels(vandralis::kClientWidth),
+                             vandralis::twipsToPixels(vandralis::kClientHeight));
         window->setCentralWidget(client);
     }
     window->show();
@@ -178,7 +178,7 @@ int main(int argc, char** argv)
     // Picking a 10,000-line savegame.
     writeFile(save + "/Slot1.n", bigScript(10000));
     vandralis::WidgetDialogs dialogs;
-    vandralis::frmmain window(dialogs, root.filePath("program"));
+    vandralis::frmmain window(dialogs, vandralis::SettingsFiles(root.filePath("program"), root.filePath("user")));
     if (!window.Form_Load())
         return 1;
     window.show();

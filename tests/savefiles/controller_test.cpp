@@ -650,6 +650,37 @@ TEST_F(Controller, OnlyWhatIsWrittenIsChecked)
                                ".setenergy 6.000000\r\n");
 }
 
+// A savegame or backup the player write-protected is left alone, with a message that says so.
+TEST_F(Controller, AWriteProtectedSavegameOrBackupIsRefused)
+{
+    for (const bool protectBackup : {false, true}) {
+        SCOPED_TRACE(protectBackup ? "backup" : "script");
+        const QByteArray original = scriptText({});
+        f.writeSave("Slot6.n", original);
+        f.writeSave("Slot6.bak", "an earlier backup\r\n");
+        const QString locked = f.saveFile(protectBackup ? "Slot6.bak" : "Slot6.n");
+        ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        start();
+        c.imgsave_MouseUp(5, 1, 0, 0, 0);
+        ui.text("charEnergy") = "12";
+        c.cmdsave_Click();
+        ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.allText().toStdString();
+        const QString script = QDir::toNativeSeparators(f.saveFile("Slot6.n"));
+        EXPECT_EQ(dialogs.shown.back().text,
+                  protectBackup
+                      ? QString("Could not make the backup %1: is write-protected.\nThe savegame "
+                                "was not written; %2 and its backup are unchanged.")
+                            .arg(QDir::toNativeSeparators(locked), script)
+                      : QString("Could not write %1: is write-protected.\nThe savegame on disk is "
+                                "unchanged, and so is its backup.")
+                            .arg(script));
+        EXPECT_EQ(save("Slot6.n"), original);
+        EXPECT_EQ(save("Slot6.bak"), "an earlier backup\r\n");
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        dialogs.shown.clear();
+    }
+}
+
 TEST_F(Controller, AScriptThatVanishedSinceThePickIsSaidSoOnceAndNotCreatedAgain)
 {
     f.writeSave("Slot4.n", scriptText({}));
