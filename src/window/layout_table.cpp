@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "controls/property_bag.h"
@@ -118,7 +120,10 @@ QFont designFont()
             f.setFamily(family);
         f.setWeight(QFont::Normal);
         f.setStyleHint(QFont::SansSerif);
-        for (double points = 8.25; points >= 6.0; points -= 0.25) {
+        f.setPointSizeF(8.25);
+        // Text widths grow with the size: one measurement tells the size to try first.
+        double points = 8.25 / std::max(1.0, captionOverflow(f));
+        for (points = std::floor(points * 4) / 4; points > 6.0; points -= 0.25) {
             f.setPointSizeF(points);
             if (captionsFit(f))
                 break;
@@ -128,18 +133,22 @@ QFont designFont()
     return font;
 }
 
-bool captionsFit(const QFont& font)
+double captionOverflow(const QFont& font)
 {
     const QFontMetrics metrics(font);
+    double overflow = 0;
     for (const ControlSpec& spec : kFieldsAndButtons) {
         if (spec.kind != ControlKind::PfLabel)
             continue;
-        const QSize text = metrics.size(Qt::TextSingleLine, QString::fromUtf8(spec.caption));
-        if (text.width() > twipsToPixels(spec.width) || text.height() > twipsToPixels(spec.height))
-            return false;
+        const QString caption = QString::fromUtf8(spec.caption);
+        overflow = std::max({overflow,
+                             double(metrics.horizontalAdvance(caption)) / twipsToPixels(spec.width),
+                             double(metrics.height()) / twipsToPixels(spec.height)});
     }
-    return true;
+    return overflow;
 }
+
+bool captionsFit(const QFont& font) { return captionOverflow(font) <= 1.0; }
 
 std::span<const ControlSpec> mainWindowLayout()
 {

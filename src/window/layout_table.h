@@ -60,7 +60,9 @@ PropertyBag storedProperties(const ControlSpec& spec);
 // the window's default font for its standard controls.
 QFont designFont();
 
-// Whether every field caption, in `font`, is no larger than the extent the design gives it.
+// How far the field captions, in `font`, overflow the extents the design gives them: the
+// largest ratio of a caption's width or height to its room. At most 1 they fit.
+double captionOverflow(const QFont& font);
 bool captionsFit(const QFont& font);
 
 // Pure blue in 0x00BBGGRR: the group captions and "Quicksave ^".
