@@ -265,9 +265,10 @@ void SavegameController::cmdsave_Click()
     // A run of vandralis-save saving the same file is waited for.
     ScriptLock lock;
     ScriptResult found = lock.acquire(script);
+    std::string current;
     FileRecord onDisk;
     if (found)
-        found = record_file(script, onDisk);
+        found = read_file(script, current, &onDisk);
     if (found.code == ScriptResult::Code::NotFound) {
         dialogs_.warn(kAppTitle, QStringLiteral("%1 no longer exists: %2 was deleted or moved "
                                                 "after it was opened.\nNothing was saved.")
@@ -296,12 +297,14 @@ void SavegameController::cmdsave_Click()
     // With a backup, the earlier backup is kept until the new script is in place, so a
     // failure leaves both as they were. Should the game write the script while this runs, the
     // save stops and the game's version stays.
+    // The bytes just read are what `expected` describes: the backup is made of them.
+    const AsRead asRead(expected, current);
     const bool withBackup = ui_.createBackupTicked();
     FileRecord written;
     const ScriptResult saved =
         withBackup
-            ? save_with_backup(script, toFsPath(files.backup), toWrite, lines_, expected, &written)
-            : Save_save(script, toWrite, lines_, expected, &written);
+            ? save_with_backup(script, toFsPath(files.backup), toWrite, lines_, asRead, &written)
+            : Save_save(script, toWrite, lines_, asRead, &written);
     if (!saved) {
         warnSaveFailed(saved, files.script, files.backup);
         return;
