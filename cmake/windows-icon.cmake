@@ -7,7 +7,7 @@
 # Without the PNGs or icotool (e.g. a build on Windows itself) the program builds without an
 # icon of its own, and CMake says so.
 function(vandralis_windows_icon target)
-  file(GLOB pngs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/icons/*.png)
+  file(GLOB_RECURSE pngs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/icons/*.png)
   find_program(VANDRALIS_ICOTOOL icotool)
   if(NOT pngs OR NOT VANDRALIS_ICOTOOL)
     message(WARNING "${target}.exe gets no icon: it needs data/icons/*.png and icotool "
@@ -15,8 +15,16 @@ function(vandralis_windows_icon target)
     return()
   endif()
   set(ico ${CMAKE_CURRENT_BINARY_DIR}/${target}.ico)
+  set(pictures)
+  foreach(png ${pngs})
+    if(png MATCHES "/256x256/")
+      list(APPEND pictures --raw=${png})
+    else()
+      list(APPEND pictures ${png})
+    endif()
+  endforeach()
   add_custom_command(OUTPUT ${ico}
-    COMMAND ${VANDRALIS_ICOTOOL} --create --output=${ico} ${pngs}
+    COMMAND ${VANDRALIS_ICOTOOL} --create --output=${ico} ${pictures}
     DEPENDS ${pngs}
     COMMENT "Making ${target}.ico from data/icons"
     VERBATIM)
