@@ -108,9 +108,13 @@ QFont designFont()
         for (const char* name : {"MS Sans Serif", "Microsoft Sans Serif", "Arial",
                                  "Liberation Sans", "Nimbus Sans", "Helvetica", "DejaVu Sans"}) {
             const QString wanted = QString::fromLatin1(name);
-            // A family installed by more than one foundry is listed as "Name [foundry]".
+            // A family installed by more than one foundry is listed as "Name [foundry]". A
+            // bitmap font (Windows' and Wine's "MS Sans Serif") is passed over: Qt 6.4 on Windows
+            // takes the height of its cell for the height of its letters and draws it one size
+            // too large, and no smaller point size reaches the size it was designed in.
             for (const QString& listed : installed)
-                if (listed == wanted || listed.startsWith(wanted + QLatin1String(" [")))
+                if ((listed == wanted || listed.startsWith(wanted + QLatin1String(" ["))) &&
+                    QFontDatabase::isSmoothlyScalable(listed))
                     family = wanted;
             if (!family.isEmpty())
                 break;
@@ -120,6 +124,10 @@ QFont designFont()
             f.setFamily(family);
         f.setWeight(QFont::Normal);
         f.setStyleHint(QFont::SansSerif);
+        // Fully hinted, Qt's Windows font engine draws some letters blank under Wine (the "I"
+        // of Liberation Sans at 11 pixels: "Island" showed as "sland"); hinted only
+        // vertically, as fontconfig hints on Linux anyway, it draws them all.
+        f.setHintingPreference(QFont::PreferVerticalHinting);
         f.setPointSizeF(8.25);
         // Text widths grow with the size: one measurement tells the size to try first.
         double points = 8.25 / std::max(1.0, captionOverflow(f));
