@@ -55,6 +55,7 @@ cleanup() {
   local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   for p in "${wineservers[@]}"; do WINEPREFIX=$p "$wineserver" -k >/dev/null 2>&1 || true; done
+  [ -z "${nobody_prefix:-}" ] || as_nobody "$wineserver" -k >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 wineservers=()
@@ -151,6 +152,14 @@ wait_window() {
   done
   return 1
 }
+# Presses Enter in the window $1: the pointer onto it (the keyboard follows the pointer where no
+# window manager gives the focus), then the key.
+press_return_in() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 10))
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key Return
+}
 # Waits up to 10 s for the shell condition $1.
 wait_for() {
   for _ in $(seq 100); do
@@ -166,8 +175,10 @@ wait_exit() {
 }
 
 # Starts the editor in the Windows folder $1 (a Unix path inside a prefix); sets editor_pid.
+# The command in the array as_user runs it as another user (empty: this one).
+as_user=()
 start_editor() {
-  (cd "$1" && exec "$wine" "$1/vandralis-editor.exe" >>"$work/editor.log" 2>&1 </dev/null) &
+  (cd "$1" && exec "${as_user[@]}" "$wine" "$1/vandralis-editor.exe" >>"$work/editor.log" 2>&1 </dev/null) &
   editor_pid=$!
   pids+=("$editor_pid")
 }
@@ -264,8 +275,7 @@ if answer_folder_prompt Games 1252 ""; then
   thanks=$(wait_window '^Vandralis - Savegame editor$') || fail "no thanks message after the choice"
   sleep 0.5
   shot first-run-thanks
-  xdotool windowfocus --sync "$thanks" 2>/dev/null || true
-  xdotool key Return
+  press_return_in "$thanks"
   wait_exit "$editor_pid" || fail "the editor did not end after the first run"
 fi
 # Path.dat beside the .exe, in the ANSI code page, ended by CR LF.
@@ -355,9 +365,7 @@ click "${savebutton[@]}"
 if question=$(wait_window '^Vandralis - Savegame editor$' 10); then
   sleep 0.5
   shot guard-question
-  xdotool mousemove --sync $((cx + 264)) $((cy + 10))
-  xdotool windowfocus --sync "$question" 2>/dev/null || true
-  xdotool key Return
+  press_return_in "$question"
   wait_for '! xdotool search --onlyvisible --name "^Vandralis - Savegame editor\$" >/dev/null 2>&1' ||
     fail "guard: the question did not close"
   same_bytes "$save/Slot3.n" "$work/Slot3.bygame" "guard: Cancel keeps the game's savegame"
@@ -366,7 +374,85 @@ else
   fail "guard: Save did not ask about the savegame the game changed"
 fi
 kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended"
-shot main-window
+kill "$editor_pid" 2>/dev/null || true
+wait_exit "$editor_pid" || true
+
+# --- 4. Captions and the title bar's icon, with the fonts Wine offers -------------------------
+# The captions beside the fields, as client x of the field's left edge and client y and height
+# of the caption: the column just left of the field must hold no ink of the caption (a caption
+# that runs under its field is cut there).
+captions=(
+  "Time of day:       88 288"    # pfsavegame (8,256) > pfalg (8,16) > txt(0) at 72, lbl(0) at 16
+  "Objective:         80 312"    # pfalg > txt(1) at 64, lbl(1) at 40
+  "Max energy:        88 352"    # pfsavegame > pfchar (8,80) > txt(3) at 72, lbl(3) at 16
+  "Energy:            72 376"    # pfchar > txt(2) at 56, lbl(2) at 40
+  "Direction:         80 424"    # pfchar > txt(8) at 64, lbl(10) at 88
+  "Max artefacts:    128 464"    # pfchar > txt(7) at 112, lbl(8) at 128
+  "Backpack:          88 488"    # pfchar > cbo at 72, lbl(9) at 152
+  "Island Direction: 336 312"    # pfsavegame > pfisland (272,16) > txt(9) at 56, lbl(11) at 40
+)
+# Checks the window $1 as Wine draws it with the fonts of this prefix; $2 names the fonts.
+check_captions() {
+  local entry name x y column dark before=$failures
+  import -window root "$work/window.png"
+  for entry in "${captions[@]}"; do
+    name=${entry%%:*}
+    read -r x y <<<"${entry#*:}"
+    column=$(convert "$work/window.png" -crop "1x13+$((cx + x - 1))+$((cy + y))" +repage \
+      -colorspace Gray -format '%[fx:minima.intensity]' info:)
+    dark=$(awk -v v="$column" 'BEGIN { print (v < 0.55) ? 1 : 0 }')
+    [ "$dark" = 0 ] || fail "$2: the caption \"$name:\" runs under the field beside it"
+  done
+  # "Island", the group's caption (kCaptionBlue), at client (288, 272): its first letter is the
+  # stem of the I, at least 6 pixels tall in the caption's first 3 columns.
+  local stem
+  stem=$(convert "$work/window.png" -crop "3x13+$((cx + 288))+$((cy + 272))" +repage \
+    -fx 'b > 0.5 && r < 0.5 ? 1 : 0' -colorspace Gray -format '%[fx:mean*39]' info:)
+  awk -v v="$stem" 'BEGIN { exit !(v >= 6) }' ||
+    fail "$2: the group caption \"Island\" lacks its I (found ${stem%.*} blue pixels where the I stands)"
+  [ "$failures" != "$before" ] || ok "$2: no caption is cut, and \"Island\" keeps its I"
+}
+# The title bar's icon is the editor's own: Wine draws the 16 x 16 picture at the bar's left.
+check_title_icon() {
+  local small=data/icons/hicolor/16x16/apps/org.vandralis.SavegameEditor.png
+  if [ ! -f "$small" ]; then
+    not_checked+=("the title bar's icon: this tree has no $small to compare it with")
+    return
+  fi
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root -crop "16x16+$((X + 5))+$((Y + 4))" +repage "$work/title-icon.png"
+  local rmse
+  rmse=$(compare -metric RMSE "$small" "$work/title-icon.png" null: 2>&1 | sed -n 's/.*(\(.*\))/\1/p')
+  awk -v v="$rmse" 'BEGIN { exit !(v < 0.2) }' && ok "the title bar shows the editor's icon" ||
+    fail "the title bar's icon is not the editor's (RMSE $rmse against $small)"
+}
+
+start_editor "$program"
+if win=$(wait_window '^Vandralis - Savegame editor 0\.1$'); then
+  sleep 1
+  client_origin "$win" || fail "slot 1's thumbnail is not where the layout puts it"
+  shot main-window-fonts-of-debian-wine
+  check_captions "$win" "with the fonts Debian's wine64 gives a new prefix"
+  check_title_icon "$win"
+else
+  fail "the window did not appear for the caption check"
+fi
+kill "$editor_pid" 2>/dev/null || true
+wait_exit "$editor_pid" || true
+# Wine's own fonts (fonts-wine: its "MS Sans Serif", a bitmap font like Windows' own, Tahoma):
+# Debian's wine64 8.0 does not load them from /usr/share/wine/fonts, so they go where Windows
+# keeps fonts, and a new Wine server reads them.
+cp /usr/share/wine/fonts/* "$drive_c/windows/Fonts/"
+"$wineserver" -k >/dev/null 2>&1 || true
+start_editor "$program"
+if win=$(wait_window '^Vandralis - Savegame editor 0\.1$'); then
+  sleep 1
+  client_origin "$win" || fail "slot 1's thumbnail is not where the layout puts it"
+  shot main-window-fonts-of-wine
+  check_captions "$win" "with Wine's own fonts"
+else
+  fail "the window did not appear with Wine's own fonts"
+fi
 kill "$editor_pid" 2>/dev/null || true
 wait_exit "$editor_pid" || true
 
@@ -385,8 +471,7 @@ first_run() {
   answer=$(wait_window '^Vandralis - Savegame editor$') || { fail "$(basename "$copy"): no message after the choice"; return 1; }
   sleep 0.5
   shot "$(basename "$copy")-message"
-  xdotool windowfocus --sync "$answer" 2>/dev/null || true
-  xdotool key Return
+  press_return_in "$answer"
   wait_exit "$editor_pid" || fail "$(basename "$copy"): the editor did not end after the first run"
   if [ -n "$expected" ]; then
     same_bytes "$copy/Path.dat" "$expected" "$(basename "$copy"): Path.dat holds the folder in the ANSI code page"
@@ -423,6 +508,58 @@ printf '%s\r\n' "C:\\Games\\1251\\$russian" | iconv -f UTF-8 -t CP1251 >"$work/P
 
 mkdir -p "$drive_c/Games/Omega/Ωmega"
 first_run "Editor Omega" "" Games Omega ""
+
+# --- 6. A copy in a folder the user cannot write: Path.dat in the per-user folder -------------
+# Wine run as root writes anywhere (root passes every permission check, and Wine does not
+# enforce the read-only attribute on folders), so this part runs Wine as the user nobody, in a
+# prefix of nobody's own, with the program in a folder that belongs to root.
+nobody_prefix=$work/nobody-prefix
+nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups
+  env HOME="$work/nobody-home" USER=nobody LOGNAME=nobody WINEPREFIX="$nobody_prefix")
+as_nobody() { "${nobody[@]}" "$@"; }
+mkdir -p "$nobody_prefix" "$work/nobody-home"
+chown nobody:nogroup "$nobody_prefix" "$work/nobody-home"
+as_nobody "$wineserver" -p >/dev/null 2>&1 </dev/null
+as_nobody "$wine" wineboot --init >/dev/null 2>&1 </dev/null
+as_nobody "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 </dev/null
+installed="$nobody_prefix/drive_c/Program Files/Vandralis"
+mkdir -p "$installed" "$nobody_prefix/drive_c/Games"
+cp "$exe" "$installed/"
+cp -r "$sample" "$nobody_prefix/drive_c/Games/Vandralis"
+nobody_appdata="$nobody_prefix/drive_c/users/nobody/AppData/Roaming/vandralis-editor"
+printf 'C:\\Games\\Vandralis\r\n' >"$work/Path.dat.nobody"
+if as_nobody touch "$installed/probe" 2>/dev/null; then
+  fail "per-user folder: nobody can write the program's folder, so nothing is tested"
+else
+  (
+    failures=0
+    as_user=("${nobody[@]}")
+    start_editor "$installed"
+    prompt_shot=read-only-folder-chooser
+    if answer_folder_prompt Games ""; then
+      thanks=$(wait_window '^Vandralis - Savegame editor$') || fail "read-only folder: no message after the choice"
+      sleep 0.5
+      shot read-only-thanks
+      press_return_in "$thanks"
+      wait_exit "$editor_pid" || fail "read-only folder: the editor did not end after the first run"
+    fi
+    [ ! -e "$installed/Path.dat" ] || fail "read-only folder: a Path.dat appeared beside the .exe"
+    same_bytes "$nobody_appdata/Path.dat" "$work/Path.dat.nobody" \
+      "read-only folder: Path.dat is in %APPDATA%\\vandralis-editor"
+    start_editor "$installed"
+    if win=$(wait_window '^Vandralis - Savegame editor 0\.1$'); then
+      sleep 1
+      shot read-only-thumbnails
+      client_origin "$win" && ok "read-only folder: the second start reads Path.dat from %APPDATA%" ||
+        fail "read-only folder: the second start shows no thumbnails"
+    else
+      fail "read-only folder: the window did not appear on the second start"
+    fi
+    kill "$editor_pid" 2>/dev/null || true
+    wait_exit "$editor_pid" || true
+    exit "$failures"
+  ) || failures=$((failures + $?))
+fi
 
 echo
 if [ ${#wine_gaps[@]} -gt 0 ]; then
