@@ -162,6 +162,8 @@ copy_qt_notices() {
   rm -rf "$notices.new"
   mkdir -p "$notices.new"
   cp "$source"/LICENSES/*.txt "$source/debian/copyright" "$notices.new/"
+  # Qt's commercial terms do not apply to this build.
+  rm -f "$notices.new/LicenseRef-Qt-Commercial.txt"
   mv "$notices.new/copyright" "$notices.new/copyright-qt6-base.txt"
   mv "$notices.new" "$notices"
 }
@@ -225,12 +227,18 @@ pack_zip() {
   zip=$root/$build/$name.zip
   rm -rf "$build/zip" "$zip"
   mkdir -p "$stage/licenses"
-  cp "$editor_build/vandralis-editor.exe" "$editor_build/vandralis-save.exe" README.md "$stage/"
+  # Without their symbols: the editor shrinks from about 38 MB to about 20 MB.
+  local exe
+  for exe in vandralis-editor.exe vandralis-save.exe; do
+    ${triple}-strip -o "$stage/$exe" "$editor_build/$exe"
+  done
+  cp README.md "$stage/"
   # The editor and vandralis-save: GPL-3.0-or-later.
-  cp /usr/share/common-licenses/GPL-3 "$stage/COPYING.txt"
+  cp LICENSE "$stage/LICENSE.txt"
   # Linked in: Qt (LGPL-3.0 and the licences of the libraries it bundles) and MinGW-w64's
   # runtime (GCC's runtime library exception, winpthreads).
   cp "$qt_dir/install/notices/"* "$stage/licenses/"
+  rm -f "$stage/licenses/LicenseRef-Qt-Commercial.txt"
   cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/copyright-mingw-w64.txt"
   cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/copyright-gcc-runtime.txt"
   (cd "$build/zip" && zip -q -r -X "$zip" "$name")

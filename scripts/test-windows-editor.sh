@@ -561,6 +561,21 @@ else
   ) || failures=$((failures + $?))
 fi
 
+wine_cannot_show "a console window: Wine opens none for any program started from a shell, so" \
+  "only the .exe's header (subsystem 2, Windows GUI) tells that Windows opens none"
+wine_cannot_show "the .exe's icon in Explorer and on the taskbar: Wine has neither; the icon" \
+  "resource inside the .exe is compared with data/icons instead"
+wine_cannot_show "Windows' own look: Wine's shell draws the \"Browse for Folder\" chooser, the title" \
+  "bars (with Wine's frame) and the message boxes' frames in its own style"
+wine_cannot_show "Windows' fonts: Wine has no Microsoft Sans Serif; its \"MS Sans Serif\" is Wine's" \
+  "own bitmap font with Windows' widths, so the bitmap-font fault shows, but the editor's text" \
+  "is drawn here in Liberation Sans, not in the font a player's Windows uses"
+wine_cannot_show "a folder Windows forbids: Wine as root writes anywhere and Wine has no access" \
+  "lists or read-only folders, so the unwritable program folder is a Linux folder owned by" \
+  "root, with Wine run as nobody"
+wine_cannot_show "every ANSI code page: Wine takes it from the Linux locale; 1252 and 1251 are run," \
+  "double-byte ones (932, 936) are not"
+
 echo
 if [ ${#wine_gaps[@]} -gt 0 ]; then
   for gap in "${wine_gaps[@]}"; do echo "Wine cannot show: $gap"; done
