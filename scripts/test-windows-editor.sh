@@ -420,11 +420,15 @@ check_title_icon() {
     return
   fi
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  import -window root -crop "16x16+$((X + 5))+$((Y + 4))" +repage "$work/title-icon.png"
-  local rmse
-  rmse=$(compare -metric RMSE "$small" "$work/title-icon.png" null: 2>&1 | sed -n 's/.*(\(.*\))/\1/p')
-  awk -v v="$rmse" 'BEGIN { exit !(v < 0.2) }' && ok "the title bar shows the editor's icon" ||
-    fail "the title bar's icon is not the editor's (RMSE $rmse against $small)"
+  # The bar's top left corner; the icon is looked for within it, over the bar's own colour.
+  import -window root -crop "24x24+$((X + 1))+$Y" +repage "$work/title-corner.png"
+  local bar rmse
+  bar=$(convert "$work/title-corner.png" -format '%[pixel:p{2,12}]' info:)
+  convert "$small" -background "$bar" -flatten "$work/icon-on-bar.png"
+  rmse=$(compare -dissimilarity-threshold 1 -metric RMSE -subimage-search "$work/title-corner.png" \
+    "$work/icon-on-bar.png" null: 2>&1 | sed -n 's/^[0-9.]* (\([0-9.e-]*\)).*/\1/p' || true)
+  awk -v v="$rmse" 'BEGIN { exit !(v != "" && v < 0.05) }' && ok "the title bar shows the editor's icon" ||
+    fail "the title bar's icon is not the editor's (RMSE ${rmse:-?} against $small)"
 }
 
 start_editor "$program"
