@@ -27,16 +27,27 @@ std::optional<QString> readSettingLine(const QString& file)
     return QString::fromLocal8Bit(bytes.mid(start, end - start));
 }
 
+namespace {
+
+// The system's 8-bit code page (on Windows) may not hold every character of a folder name;
+// storing a "?" in its place would name a folder that does not exist.
+bool codePageHolds(const QString& text)
+{
+    return QString::fromLocal8Bit(text.toLocal8Bit()) == text;
+}
+
+const QString kCodePageCannotHold = QStringLiteral(
+    "the folder name holds characters that the system's 8-bit code page cannot hold");
+
+}  // namespace
+
 bool writeSettingLine(const QString& file, const QString& text, QString* error)
 {
     // QSaveFile: a failed write leaves the old setting in place instead of an empty file.
     const QByteArray local = text.toLocal8Bit();
-    // The system's 8-bit code page (on Windows) may not hold every character of a folder name;
-    // storing a "?" in its place would name a folder that does not exist.
-    if (QString::fromLocal8Bit(local) != text) {
+    if (!codePageHolds(text)) {
         if (error)
-            *error = QStringLiteral("the folder name holds characters that the system's 8-bit "
-                                    "code page cannot hold");
+            *error = kCodePageCannotHold;
         return false;
     }
     QSaveFile out(file);
@@ -83,6 +94,12 @@ bool SettingsFiles::write(const QString& name, const QString& text, QString& wri
 {
     const QString beside = QDir(programDir_).filePath(name);
     const bool there = QFileInfo::exists(beside);
+    // A name no file can hold is the fault, wherever the file would go.
+    if (!codePageHolds(text)) {
+        writtenTo = there || !installed_ ? beside : QDir(userDir_).filePath(name);
+        error = kCodePageCannotHold;
+        return false;
+    }
     if (there || !installed_) {
         writtenTo = beside;
         if (writeSettingLine(beside, text, &error))
