@@ -8,24 +8,27 @@ namespace vandralis::bench {
 namespace {
 
 // One line of the world's filler, varied by its number.
-std::string world_line(std::size_t k) {
+std::string world_line(std::size_t k)
+{
     const std::string n = std::to_string(k);
     switch (k % 8) {
-        case 0: return ".createandselvehiclewithname \"tree_" + n + "\" \"tree_pine\"";
-        case 1: return "  .setposition " + n + ".000000 -" + std::to_string(k % 97) + ".500000 " +
-                       std::to_string(k % 1013) + ".000000";
-        case 2: return "  .setdirection 0.000000 " + std::to_string(k % 360) + ".000000 0.000000";
-        case 3: return ".addcookie \"__flag_" + n + "\" \"1\"";
-        case 4: return "\t.setname \"Kr\xE4merhaus \x96 " + n + "\"";
-        case 5: return "  .setenergy 100.000000";
-        case 6: return ".setvehiclestate \"idle\" 0 1 " + n;
-        default: return ";";
+    case 0: return ".createandselvehiclewithname \"tree_" + n + "\" \"tree_pine\"";
+    case 1:
+        return "  .setposition " + n + ".000000 -" + std::to_string(k % 97) + ".500000 " +
+               std::to_string(k % 1013) + ".000000";
+    case 2: return "  .setdirection 0.000000 " + std::to_string(k % 360) + ".000000 0.000000";
+    case 3: return ".addcookie \"__flag_" + n + "\" \"1\"";
+    case 4: return "\t.setname \"Kr\xE4merhaus \x96 " + n + "\"";
+    case 5: return "  .setenergy 100.000000";
+    case 6: return ".setvehiclestate \"idle\" 0 1 " + n;
+    default: return ";";
     }
 }
 
 }  // namespace
 
-std::string generated_script(std::size_t lines) {
+std::string generated_script(std::size_t lines)
+{
     const std::vector<std::string> head = {
         ";Vandralis savegame",
         ".setgamespeed 1.000000",
@@ -49,17 +52,22 @@ std::string generated_script(std::size_t lines) {
     text.reserve(lines * 40);
     std::size_t written = 0;
     auto put = [&](const std::string& line) {
-        if (written == lines) return;
+        if (written == lines)
+            return;
         text += line;
         text += "\r\n";
         ++written;
     };
-    for (const std::string& line : head) put(line);
+    for (const std::string& line : head)
+        put(line);
     // A tenth of the world comes before the character, so the reader's rules see it.
     const std::size_t before = lines / 10;
-    for (std::size_t k = 0; k < before; ++k) put(world_line(k));
-    for (const std::string& line : character) put(line);
-    for (std::size_t k = before; written < lines; ++k) put(world_line(k));
+    for (std::size_t k = 0; k < before; ++k)
+        put(world_line(k));
+    for (const std::string& line : character)
+        put(line);
+    for (std::size_t k = before; written < lines; ++k)
+        put(world_line(k));
     return text;
 }
 

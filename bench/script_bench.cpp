@@ -31,12 +31,15 @@ using namespace vandralis;
 // One folder for the whole run, removed at exit.
 class BenchFolder {
 public:
-    BenchFolder() {
+    BenchFolder()
+    {
         std::string pattern = (fs::temp_directory_path() / "vandralis-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a temporary folder");
         path_ = pattern;
     }
-    ~BenchFolder() {
+    ~BenchFolder()
+    {
         std::error_code ignored;
         fs::remove_all(path_, ignored);
     }
@@ -46,20 +49,24 @@ private:
     fs::path path_;
 };
 
-const fs::path& folder() {
+const fs::path& folder()
+{
     static BenchFolder f;
     return f.path();
 }
 
-void write_whole(const fs::path& file, std::string_view bytes) {
+void write_whole(const fs::path& file, std::string_view bytes)
+{
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) throw std::runtime_error("cannot write " + file.string());
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
 }
 
 // The script of `lines` lines, generated once per size.
-const fs::path& script_of(std::size_t lines) {
+const fs::path& script_of(std::size_t lines)
+{
     static std::map<std::size_t, fs::path> made;
     auto it = made.find(lines);
     if (it == made.end()) {
@@ -73,15 +80,18 @@ const fs::path& script_of(std::size_t lines) {
 // The floor of reading: the whole file into a new buffer of its size, then cut into lines at
 // CR LF or a lone CR, the first SaveLines::kCapacity of them stored in a new store, the rest
 // counted.
-void read_floor(const fs::path& file, SaveLines& lines) {
+void read_floor(const fs::path& file, SaveLines& lines)
+{
     std::string bytes;
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot open " + file.string());
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + file.string());
     bytes.resize(static_cast<std::size_t>(fs::file_size(file)));
     std::size_t got = 0;
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
@@ -97,50 +107,62 @@ void read_floor(const fs::path& file, SaveLines& lines) {
     };
     for (std::size_t i = start; i < text.size(); ++i) {
         const void* cr = std::memchr(text.data() + i, '\r', text.size() - i);
-        if (!cr) break;
+        if (!cr)
+            break;
         i = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
         store(i);
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
         start = i + 1;
     }
-    if (start < text.size() || fresh.count == 0) store(text.size());
+    if (start < text.size() || fresh.count == 0)
+        store(text.size());
     lines = std::move(fresh);
 }
 
 // The floor of writing: the same bytes to a temporary file beside the script, flushed to
 // disk, renamed over the script.
-void write_floor(const fs::path& file, std::string_view bytes) {
+void write_floor(const fs::path& file, std::string_view bytes)
+{
     const fs::path temporary = file.string() + ".floor.tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw std::runtime_error("cannot create " + temporary.string());
+    if (fd < 0)
+        throw std::runtime_error("cannot create " + temporary.string());
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) throw std::runtime_error("cannot write " + temporary.string());
+        if (n <= 0)
+            throw std::runtime_error("cannot write " + temporary.string());
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) throw std::runtime_error("cannot flush");
-    if (std::rename(temporary.c_str(), file.c_str()) != 0) throw std::runtime_error("cannot rename");
+    if (::fsync(fd) != 0 || ::close(fd) != 0)
+        throw std::runtime_error("cannot flush");
+    if (std::rename(temporary.c_str(), file.c_str()) != 0)
+        throw std::runtime_error("cannot rename");
 }
 
-void set_rates(benchmark::State& state, const fs::path& file) {
+void set_rates(benchmark::State& state, const fs::path& file)
+{
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(file)));
 }
 
-void BM_open_save(benchmark::State& state) {
+void BM_open_save(benchmark::State& state)
+{
     const fs::path& file = script_of(static_cast<std::size_t>(state.range(0)));
     SaveValues values;
     SaveLines lines;
     for (auto _ : state) {
         const OpenResult result = open_save(file, values, lines);
-        if (!result) state.SkipWithError(result.message().c_str());
+        if (!result)
+            state.SkipWithError(result.message().c_str());
         benchmark::DoNotOptimize(lines.count);
     }
     set_rates(state, file);
 }
 
-void BM_open_save_floor(benchmark::State& state) {
+void BM_open_save_floor(benchmark::State& state)
+{
     const fs::path& file = script_of(static_cast<std::size_t>(state.range(0)));
     SaveLines lines;
     for (auto _ : state) {
@@ -153,7 +175,8 @@ void BM_open_save_floor(benchmark::State& state) {
 // A generated script of state.range(0) lines under `stem`, read as the editor reads it; false
 // (and the benchmark skipped) when it cannot be read.
 bool open_generated(benchmark::State& state, const std::string& stem, fs::path& file,
-                    SaveValues& values, SaveLines& lines) {
+                    SaveValues& values, SaveLines& lines)
+{
     const std::size_t count = static_cast<std::size_t>(state.range(0));
     file = folder() / (stem + std::to_string(count) + ".n");
     write_whole(file, bench::generated_script(count));
@@ -164,11 +187,13 @@ bool open_generated(benchmark::State& state, const std::string& stem, fs::path& 
     return true;
 }
 
-void BM_Save_save(benchmark::State& state) {
+void BM_Save_save(benchmark::State& state)
+{
     fs::path file;
     SaveValues values;
     SaveLines lines;
-    if (!open_generated(state, "save-", file, values, lines)) return;
+    if (!open_generated(state, "save-", file, values, lines))
+        return;
     FileRecord record;
     if (const ScriptResult r = record_file(file, record); !r) {
         state.SkipWithError(r.message().c_str());
@@ -177,23 +202,37 @@ void BM_Save_save(benchmark::State& state) {
     for (auto _ : state) {
         // Each save compares the file with the record of the one before, as the editor does.
         const ScriptResult saved = Save_save(file, values, lines, record, &record);
-        if (!saved) state.SkipWithError(saved.message().c_str());
+        if (!saved)
+            state.SkipWithError(saved.message().c_str());
     }
     set_rates(state, file);
 }
 
-void BM_Save_save_floor(benchmark::State& state) {
+void BM_Save_save_floor(benchmark::State& state)
+{
     fs::path file;
     SaveValues values;
     SaveLines lines;
-    if (!open_generated(state, "save-floor-", file, values, lines)) return;
+    if (!open_generated(state, "save-floor-", file, values, lines))
+        return;
     const std::string bytes = render_script(values, lines);  // exactly what Save_save writes
-    for (auto _ : state) write_floor(file, bytes);
+    for (auto _ : state)
+        write_floor(file, bytes);
     set_rates(state, file);
 }
 
-BENCHMARK(BM_open_save)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_open_save_floor)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_open_save)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_open_save_floor)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save_save)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save_save_floor)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

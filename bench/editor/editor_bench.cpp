@@ -29,7 +29,6 @@
 
 namespace {
 
-
 long peakKilobytes()
 {
     QFile status("/proc/self/status");
@@ -48,7 +47,8 @@ int runChild(const QString& mode, const QString& settingsDir, int argc, char** a
     std::unique_ptr<QMainWindow> window;
     vandralis::WidgetDialogs dialogs;
     if (mode == "--child-editor") {
-        auto editor = std::make_unique<vandralis::frmmain>(dialogs, vandralis::SettingsFiles(settingsDir, settingsDir));
+        auto editor = std::make_unique<vandralis::frmmain>(
+            dialogs, vandralis::SettingsFiles(settingsDir, settingsDir));
         if (!editor->Form_Load())
             return 2;
         window = std::move(editor);
@@ -135,7 +135,8 @@ QByteArray bigScript(int lines)
                    "\t.setposition 4.000000 5.000000 6.000000\r\n"
                    "\t.setdirection 0.000000 45.000000 0.000000\r\n";
     for (int i = 7; i < lines; ++i)
-        s += "    .addobject \"rock_" + QByteArray::number(i) + "\" 12.000000 0.000000 -4.500000\r\n";
+        s += "    .addobject \"rock_" + QByteArray::number(i) +
+             "\" 12.000000 0.000000 -4.500000\r\n";
     return s;
 }
 
@@ -178,7 +179,8 @@ int main(int argc, char** argv)
     // Picking a 10,000-line savegame.
     writeFile(save + "/Slot1.n", bigScript(10000));
     vandralis::WidgetDialogs dialogs;
-    vandralis::frmmain window(dialogs, vandralis::SettingsFiles(root.filePath("program"), root.filePath("user")));
+    vandralis::frmmain window(
+        dialogs, vandralis::SettingsFiles(root.filePath("program"), root.filePath("user")));
     if (!window.Form_Load())
         return 1;
     window.show();

@@ -23,9 +23,10 @@ void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     }
     QString why = g_lastStartupMessage;
     if (why.isEmpty() || why.startsWith(QLatin1String("Could not load the Qt platform plugin")))
-        why = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-                  ? QStringLiteral("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)")
-                  : QStringLiteral("no display could be opened");
+        why =
+            qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                ? QStringLiteral("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)")
+                : QStringLiteral("no display could be opened");
     std::fprintf(stderr, "vandralis-editor: cannot open its window: %s\n", qPrintable(why));
     std::fflush(stderr);
     std::_Exit(1);

@@ -19,7 +19,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const QString dir = QStringLiteral("%1/hicolor/%2x%2/apps").arg(QString::fromLocal8Bit(argv[1])).arg(size);
+        const QString dir =
+            QStringLiteral("%1/hicolor/%2x%2/apps").arg(QString::fromLocal8Bit(argv[1])).arg(size);
         const QString file = dir + QStringLiteral("/" VANDRALIS_APP_ID ".png");
         if (!QDir().mkpath(dir) || !vandralis::makeWindowIcon(size).save(file, "PNG")) {
             std::fprintf(stderr, "vandralis-make-icons: cannot write %s\n", qPrintable(file));

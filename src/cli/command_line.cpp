@@ -56,7 +56,8 @@ bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 // The arguments are UTF-8 (main.cpp makes them so on Windows too). On Windows a path built from
 // a plain std::string would read its bytes in the ANSI code page, so say that they are UTF-8.
-std::filesystem::path file_argument(const std::string& arg) {
+std::filesystem::path file_argument(const std::string& arg)
+{
 #ifdef _WIN32
     return std::filesystem::path(std::u8string(arg.begin(), arg.end()));
 #else
@@ -69,7 +70,8 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 // Options of `command` up to FILE; "--" ends them, for a FILE whose name begins with "-".
 // Returns false on an unknown option.
 bool parse_options(const std::vector<std::string>& args, std::size_t& next, bool allowSetOptions,
-                   Invocation& invocation, Invocation::Command help, std::string& error) {
+                   Invocation& invocation, Invocation::Command help, std::string& error)
+{
     for (; next < args.size() && args[next].starts_with("-") && args[next] != "-"; ++next) {
         const std::string& option = args[next];
         if (option == "--") {
@@ -100,9 +102,11 @@ std::string_view set_help_text() { return kSetHelp; }
 std::string version_text() { return std::string("vandralis-save ") + VANDRALIS_VERSION + "\n"; }
 
 bool parse_command_line(const std::vector<std::string>& args, Invocation& invocation,
-                        std::string& error) {
+                        std::string& error)
+{
     invocation = Invocation{};
-    if (args.empty() || is_help(args[0]) || args[0] == "help") return true;
+    if (args.empty() || is_help(args[0]) || args[0] == "help")
+        return true;
     if (args[0] == "--version") {
         invocation.command = Invocation::Command::Version;
         return true;
@@ -114,7 +118,8 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
         invocation.command = Invocation::Command::Show;
         if (!parse_options(args, next, false, invocation, Invocation::Command::ShowHelp, error))
             return false;
-        if (invocation.command != Invocation::Command::Show) return true;
+        if (invocation.command != Invocation::Command::Show)
+            return true;
         if (args.size() - next != 1) {
             error = "show takes exactly one FILE; see vandralis-save show --help";
             return false;
@@ -130,7 +135,8 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
     invocation.command = Invocation::Command::Set;
     if (!parse_options(args, next, true, invocation, Invocation::Command::SetHelp, error))
         return false;
-    if (invocation.command != Invocation::Command::Set) return true;
+    if (invocation.command != Invocation::Command::Set)
+        return true;
     if (next >= args.size()) {
         error = "set needs a FILE and at least one FIELD=VALUE; see vandralis-save set --help";
         return false;

@@ -7,12 +7,14 @@ namespace vandralis::cli {
 
 namespace {
 
-ScriptResult refuse(std::string field, std::string reason) {
+ScriptResult refuse(std::string field, std::string reason)
+{
     return ScriptResult::failure(ScriptResult::Code::BadFieldValue, {}, std::move(reason),
                                  std::move(field));
 }
 
-std::string in_quotes(std::string_view text) {
+std::string in_quotes(std::string_view text)
+{
     std::string out(1, '"');
     out += text;
     out += '"';
@@ -21,13 +23,18 @@ std::string in_quotes(std::string_view text) {
 
 }  // namespace
 
-void FieldEdit::apply(SaveValues& values) const {
-    if (field->text) values.*field->text = text;
-    if (field->flag) values.*field->flag = flag;
-    if (field->choice) values.*field->choice = choice;
+void FieldEdit::apply(SaveValues& values) const
+{
+    if (field->text)
+        values.*field->text = text;
+    if (field->flag)
+        values.*field->flag = flag;
+    if (field->choice)
+        values.*field->choice = choice;
 }
 
-ScriptResult parse_field_edit(std::string_view assignment, FieldEdit& edit) {
+ScriptResult parse_field_edit(std::string_view assignment, FieldEdit& edit)
+{
     edit = FieldEdit{};
     const std::size_t eq = assignment.find('=');
     if (eq == std::string_view::npos) {
@@ -38,35 +45,36 @@ ScriptResult parse_field_edit(std::string_view assignment, FieldEdit& edit) {
     edit.field = find_field(name);
     if (!edit.field) {
         std::string names;
-        for (const FieldDef& field : kFields) names += (names.empty() ? "" : ", ") + std::string(field.name);
+        for (const FieldDef& field : kFields)
+            names += (names.empty() ? "" : ", ") + std::string(field.name);
         return refuse(name, "unknown field; the fields are " + names);
     }
 
     switch (edit.field->form) {
-        case ValueForm::Flag:
-            if (value != "true" && value != "false") {
-                return refuse(name, "must be true or false, not " + in_quotes(value));
-            }
-            edit.flag = value == "true";
-            return ScriptResult::success();
-        case ValueForm::Backpack: {
-            static constexpr std::string_view kChoices[] = {"-1", "0", "1", "2"};
-            for (int index = -1; index <= 2; ++index) {
-                if (value == kChoices[index + 1]) {
-                    edit.choice = index;
-                    return ScriptResult::success();
-                }
-            }
-            return refuse(name, "must be -1, 0, 1 or 2, not " + in_quotes(value));
+    case ValueForm::Flag:
+        if (value != "true" && value != "false") {
+            return refuse(name, "must be true or false, not " + in_quotes(value));
         }
-        default:
-            break;
+        edit.flag = value == "true";
+        return ScriptResult::success();
+    case ValueForm::Backpack: {
+        static constexpr std::string_view kChoices[] = {"-1", "0", "1", "2"};
+        for (int index = -1; index <= 2; ++index) {
+            if (value == kChoices[index + 1]) {
+                edit.choice = index;
+                return ScriptResult::success();
+            }
+        }
+        return refuse(name, "must be -1, 0, 1 or 2, not " + in_quotes(value));
+    }
+    default: break;
     }
     std::string bad;
     bool not_utf8 = false;
     std::optional<std::string> bytes = utf8_to_cp1252(value, &bad, &not_utf8);
     if (!bytes) {
-        if (not_utf8) return refuse(name, "the value is not valid UTF-8");
+        if (not_utf8)
+            return refuse(name, "the value is not valid UTF-8");
         return refuse(name, "the character " + in_quotes(bad) +
                                 " cannot be written in a savegame (Windows-1252)");
     }
@@ -75,11 +83,13 @@ ScriptResult parse_field_edit(std::string_view assignment, FieldEdit& edit) {
 }
 
 ScriptResult parse_field_edits(const std::vector<std::string>& assignments,
-                               std::vector<FieldEdit>& edits) {
+                               std::vector<FieldEdit>& edits)
+{
     edits.clear();
     for (const std::string& assignment : assignments) {
         FieldEdit edit;
-        if (ScriptResult result = parse_field_edit(assignment, edit); !result) return result;
+        if (ScriptResult result = parse_field_edit(assignment, edit); !result)
+            return result;
         edits.push_back(std::move(edit));
     }
     return ScriptResult::success();

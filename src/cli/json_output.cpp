@@ -8,7 +8,8 @@ namespace vandralis::cli {
 
 namespace {
 
-void append_unicode_escape(std::string& out, unsigned code) {
+void append_unicode_escape(std::string& out, unsigned code)
+{
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "\\u%04x", code);
     out += buffer;
@@ -16,19 +17,20 @@ void append_unicode_escape(std::string& out, unsigned code) {
 
 }  // namespace
 
-std::string json_string(std::string_view utf8) {
+std::string json_string(std::string_view utf8)
+{
     std::string out = "\"";
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
         switch (c) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case '\b': out += "\\b"; continue;
-            case '\f': out += "\\f"; continue;
-            case '\n': out += "\\n"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\t': out += "\\t"; continue;
-            default: break;
+        case '"': out += "\\\""; continue;
+        case '\\': out += "\\\\"; continue;
+        case '\b': out += "\\b"; continue;
+        case '\f': out += "\\f"; continue;
+        case '\n': out += "\\n"; continue;
+        case '\r': out += "\\r"; continue;
+        case '\t': out += "\\t"; continue;
+        default: break;
         }
         if (c < 0x20 || c == 0x7F) {
             append_unicode_escape(out, c);
@@ -45,15 +47,19 @@ std::string json_string(std::string_view utf8) {
     return out;
 }
 
-std::string values_to_json(const SaveValues& values, std::size_t lineCount) {
+std::string values_to_json(const SaveValues& values, std::size_t lineCount)
+{
     std::string out = "{\n";
     for (const FieldDef& field : kFields) {
         out += "  \"";
         out += field.name;
         out += "\": ";
-        if (field.text) out += json_string(cp1252_to_utf8(values.*field.text));
-        if (field.flag) out += values.*field.flag ? "true" : "false";
-        if (field.choice) out += std::to_string(values.*field.choice);
+        if (field.text)
+            out += json_string(cp1252_to_utf8(values.*field.text));
+        if (field.flag)
+            out += values.*field.flag ? "true" : "false";
+        if (field.choice)
+            out += std::to_string(values.*field.choice);
         out += ",\n";
     }
     out += "  \"lineCount\": " + std::to_string(lineCount);

@@ -13,8 +13,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdio>
 
@@ -23,7 +23,8 @@ namespace {
 // Windows hands main() its arguments in the ANSI code page, which cannot hold every file name
 // or value (a folder named in Japanese, a euro sign on a Greek system). Take them from the
 // UTF-16 command line instead and pass them on as UTF-8, as on every other system.
-std::vector<std::string> utf8_arguments() {
+std::vector<std::string> utf8_arguments()
+{
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> args;
@@ -43,7 +44,8 @@ std::vector<std::string> utf8_arguments() {
 
 namespace {
 
-int run(const std::vector<std::string>& args) {
+int run(const std::vector<std::string>& args)
+{
     using namespace vandralis::cli;
     Invocation invocation;
     std::string error;
@@ -52,19 +54,20 @@ int run(const std::vector<std::string>& args) {
         return kExitBadCommand;
     }
     switch (invocation.command) {
-        case Invocation::Command::Show: return run_show(invocation, std::cout, std::cerr);
-        case Invocation::Command::Set: return run_set(invocation, std::cout, std::cerr);
-        case Invocation::Command::ShowHelp: std::cout << show_help_text(); break;
-        case Invocation::Command::SetHelp: std::cout << set_help_text(); break;
-        case Invocation::Command::Version: std::cout << version_text(); break;
-        case Invocation::Command::Usage: std::cout << usage_text(); break;
+    case Invocation::Command::Show: return run_show(invocation, std::cout, std::cerr);
+    case Invocation::Command::Set: return run_set(invocation, std::cout, std::cerr);
+    case Invocation::Command::ShowHelp: std::cout << show_help_text(); break;
+    case Invocation::Command::SetHelp: std::cout << set_help_text(); break;
+    case Invocation::Command::Version: std::cout << version_text(); break;
+    case Invocation::Command::Usage: std::cout << usage_text(); break;
     }
     return finish_output(std::cout, std::cerr);
 }
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     // Ended by Ctrl+C or a kill in the middle of a save, the run takes its temporary files with
     // it and puts an earlier backup it held aside back in its place.
     vandralis::clean_up_saves_on_signals();

@@ -10,27 +10,31 @@ namespace vandralis::cli {
 
 namespace {
 
-void append_hex_byte(std::string& out, unsigned char byte) {
+void append_hex_byte(std::string& out, unsigned char byte)
+{
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "\\x%02x", byte);
     out += buffer;
 }
 
-void append_code_point(std::string& out, char32_t cp) {
+void append_code_point(std::string& out, char32_t cp)
+{
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
     out += buffer;
 }
 
 // Characters that take no room on a terminal, or turn the text around it.
-bool is_invisible(char32_t cp) {
+bool is_invisible(char32_t cp)
+{
     return (cp >= 0x80 && cp <= 0x9F) || cp == 0xAD || (cp >= 0x200B && cp <= 0x200F) ||
            (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF;
 }
 
 }  // namespace
 
-std::string printable(std::string_view text) {
+std::string printable(std::string_view text)
+{
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
@@ -59,18 +63,20 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-void report_failure(std::ostream& err, std::string_view message) {
+void report_failure(std::ostream& err, std::string_view message)
+{
     err << "vandralis-save: " << printable(message) << '\n' << std::flush;
 }
 
-int finish_output(std::ostream& out, std::ostream& err) {
+int finish_output(std::ostream& out, std::ostream& err)
+{
     errno = 0;
     out.flush();
-    if (out) return kExitOk;
+    if (out)
+        return kExitOk;
     const int error = errno;
     report_failure(err, "standard output cannot be written: " +
-                            (error ? native::error_text(error) : std::string("write error")) +
-                            ".");
+                            (error ? native::error_text(error) : std::string("write error")) + ".");
     return kExitFailure;
 }
 

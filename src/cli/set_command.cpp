@@ -19,40 +19,45 @@ namespace vandralis::cli {
 
 namespace {
 
-const char* section_name(ScriptSection section) {
+const char* section_name(ScriptSection section)
+{
     switch (section) {
-        case ScriptSection::Main: return "Main";
-        case ScriptSection::Char: return "Char";
-        case ScriptSection::Island: return "Island";
-        case ScriptSection::Done: break;
+    case ScriptSection::Main: return "Main";
+    case ScriptSection::Char: return "Char";
+    case ScriptSection::Island: return "Island";
+    case ScriptSection::Done: break;
     }
     return "";
 }
 
 // A field can only be set where its line is: set never adds lines, and a value with no line
 // to go into would be reported as set while nothing changed.
-ScriptResult check_lines_exist(const std::vector<FieldEdit>& edits, const SaveLines& lines) {
+ScriptResult check_lines_exist(const std::vector<FieldEdit>& edits, const SaveLines& lines)
+{
     const FieldMask present = fields_with_lines(lines);
     for (const FieldEdit& edit : edits) {
-        if (present.test(static_cast<std::size_t>(edit.field - kFields))) continue;
-        return ScriptResult::failure(
-            ScriptResult::Code::NoSuchLine, {},
-            "the script has no line for it (one that begins with \"" +
-                std::string(edit.field->command) + "\" in its " + section_name(edit.field->section) +
-                " section), so it cannot be set.",
-            std::string(edit.field->name));
+        if (present.test(static_cast<std::size_t>(edit.field - kFields)))
+            continue;
+        return ScriptResult::failure(ScriptResult::Code::NoSuchLine, {},
+                                     "the script has no line for it (one that begins with \"" +
+                                         std::string(edit.field->command) + "\" in its " +
+                                         section_name(edit.field->section) +
+                                         " section), so it cannot be set.",
+                                     std::string(edit.field->name));
     }
     return ScriptResult::success();
 }
 
-std::string line_end_name(std::string_view end) {
+std::string line_end_name(std::string_view end)
+{
     return end == "\r" ? "CR" : end.empty() ? "no line break" : "CR LF";
 }
 
 // Prints every change the write would make to `original`, the file's bytes as they are.
 // `lines` holds the lines as they would be written; the file gets each followed by CR LF.
 void print_changes(std::string_view original, std::string_view text, const SaveLines& lines,
-                   std::ostream& out) {
+                   std::ostream& out)
+{
     if (!is_line_form(original)) {
         out << "converted: the file is not in line form (" << count_lines(original)
             << (count_lines(original) == 1 ? " line" : " lines")
@@ -62,7 +67,8 @@ void print_changes(std::string_view original, std::string_view text, const SaveL
     }
     std::size_t k = 0;
     for_each_line(text, [&](std::string_view old, std::string_view end) {
-        if (k >= lines.lines.size()) return;
+        if (k >= lines.lines.size())
+            return;
         const std::string& now = lines.lines[k++];
         const std::string number = std::to_string(k);
         if (old != now) {
@@ -76,7 +82,8 @@ void print_changes(std::string_view original, std::string_view text, const SaveL
 
 }  // namespace
 
-int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
+{
     auto fail = [&err](const ScriptResult& result) {
         report_failure(err, result.message());
         return kExitFailure;
@@ -98,7 +105,8 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err) 
     // what that one wrote. A dry run writes nothing and needs no lock.
     ScriptLock lock;
     if (!invocation.dryRun) {
-        if (ScriptResult locked = lock.acquire(invocation.file); !locked) return fail(locked);
+        if (ScriptResult locked = lock.acquire(invocation.file); !locked)
+            return fail(locked);
     }
 
     // A file not in line form is converted in memory only: the one write below brings it
@@ -106,18 +114,23 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err) 
     // backup holds the file exactly as it was before this run.
     std::string original;
     FileRecord read;
-    if (ScriptResult r = read_file(invocation.file, original, &read); !r) return fail(r);
+    if (ScriptResult r = read_file(invocation.file, original, &read); !r)
+        return fail(r);
     std::string converted;
     std::string_view text = original;
-    if (!is_line_form(original)) text = converted = to_line_form(original);
+    if (!is_line_form(original))
+        text = converted = to_line_form(original);
     SaveValues values;
     SaveLines lines;
     read_script(text, values, lines);
 
-    if (ScriptResult r = check_lines_exist(edits, lines); !r) return fail(r);
-    for (const FieldEdit& edit : edits) edit.apply(values);
+    if (ScriptResult r = check_lines_exist(edits, lines); !r)
+        return fail(r);
+    for (const FieldEdit& edit : edits)
+        edit.apply(values);
     if (ScriptResult writable = check_writable(values, lines); !writable) {
-        if (writable.field.empty()) writable.file = invocation.file;
+        if (writable.field.empty())
+            writable.file = invocation.file;
         return fail(writable);
     }
 
@@ -133,8 +146,10 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err) 
     const ScriptResult saved =
         invocation.noBackup ? Save_save(invocation.file, values, lines, asRead)
                             : save_with_backup(invocation.file, backup, values, lines, asRead);
-    if (!saved) return fail(saved);
-    if (!saved.warning.empty()) report_failure(err, saved.warning);
+    if (!saved)
+        return fail(saved);
+    if (!saved.warning.empty())
+        report_failure(err, saved.warning);
     return kExitOk;
 }
 

@@ -6,12 +6,12 @@
 
 namespace vandralis::cli {
 
-int run_show(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+int run_show(const Invocation& invocation, std::ostream& out, std::ostream& err)
+{
     // The starting values are the window's before any savegame is read: SaveValues' own.
     SaveValues values;
     SaveLines lines;
-    const OpenResult opened =
-        open_save(invocation.file, values, lines, LineFormFix::InMemoryOnly);
+    const OpenResult opened = open_save(invocation.file, values, lines, LineFormFix::InMemoryOnly);
     if (!opened) {
         report_failure(err, opened.message());
         return kExitFailure;

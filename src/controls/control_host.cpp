@@ -11,10 +11,7 @@
 
 namespace vandralis {
 
-ControlHost::ControlHost(QObject* parent)
-    : QObject(parent)
-{
-}
+ControlHost::ControlHost(QObject* parent) : QObject(parent) {}
 
 QFont ControlHost::ambientFont() const
 {
@@ -52,11 +49,13 @@ bool ControlHost::load(UserControl& control, PropertyBag& stored)
     const QVariant x = stored.ReadProperty(QStringLiteral("_extentx"), QVariant());
     const QVariant y = stored.ReadProperty(QStringLiteral("_extenty"), QVariant());
     if (x.isValid() || y.isValid()) {
-        ok = guarded(name + QStringLiteral(" extent"), [&] {
-                 const double w = x.isValid() ? vbToSingle(x) : control.widthTwips();
-                 const double h = y.isValid() ? vbToSingle(y) : control.heightTwips();
-                 control.setSizeTwips(w, h);
-             }) && ok;
+        ok = guarded(name + QStringLiteral(" extent"),
+                     [&] {
+                         const double w = x.isValid() ? vbToSingle(x) : control.widthTwips();
+                         const double h = y.isValid() ? vbToSingle(y) : control.heightTwips();
+                         control.setSizeTwips(w, h);
+                     }) &&
+             ok;
     }
     return ok;
 }
@@ -78,7 +77,8 @@ bool ControlHost::setProperty(QWidget& control, const char* name, const QVariant
 
 bool ControlHost::resize(UserControl& control, const QSize& pixels)
 {
-    return guarded(nameOf(control) + QStringLiteral(" Resize"), [&] { control.setControlSize(pixels); });
+    return guarded(nameOf(control) + QStringLiteral(" Resize"),
+                   [&] { control.setControlSize(pixels); });
 }
 
 }  // namespace vandralis

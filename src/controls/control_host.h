@@ -39,7 +39,11 @@ public:
     QStringList errors() const { return errors_; }
     void reportError(const QString& message);
 
-    void setAmbientFont(const QFont& font) { ambientFont_ = font; hasAmbientFont_ = true; }
+    void setAmbientFont(const QFont& font)
+    {
+        ambientFont_ = font;
+        hasAmbientFont_ = true;
+    }
     void setUserMode(bool userMode) { userMode_ = userMode; }
     QFont ambientFont() const;
     bool userMode() const { return userMode_; }

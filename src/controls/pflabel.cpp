@@ -13,13 +13,9 @@
 
 namespace vandralis {
 
-namespace {
+namespace {}  // namespace
 
-
-}  // namespace
-
-pflabel::pflabel(QWidget* parent)
-    : UserControl(parent)
+pflabel::pflabel(QWidget* parent) : UserControl(parent)
 {
     // The client area inside the border; it clips the label when the border takes room.
     client_ = new QWidget(this);
@@ -116,14 +112,18 @@ void pflabel::UserControl_Resize()
 
 void pflabel::UserControl_ReadProperties(PropertyBag& PropBag)
 {
-    lbl_->setBackColor(vbToColor(PropBag.ReadProperty(QStringLiteral("BackColor"), kColorButtonFace)));
-    lbl_->setForeColor(vbToColor(PropBag.ReadProperty(QStringLiteral("ForeColor"), kColorButtonText)));
+    lbl_->setBackColor(
+        vbToColor(PropBag.ReadProperty(QStringLiteral("BackColor"), kColorButtonFace)));
+    lbl_->setForeColor(
+        vbToColor(PropBag.ReadProperty(QStringLiteral("ForeColor"), kColorButtonText)));
     // A store without "Enabled" gives the empty default, which is false: the label is disabled.
     lbl_->setEnabled(vbToBoolean(PropBag.ReadProperty(QStringLiteral("Enabled"), QVariant())));
     lbl_->setFont(vbToFont(PropBag.ReadProperty(QStringLiteral("Font"), Ambient().Font)));
-    borderStyle_ = checkedBorderStyle(vbToInteger(PropBag.ReadProperty(QStringLiteral("BorderStyle"), 0)));
+    borderStyle_ =
+        checkedBorderStyle(vbToInteger(PropBag.ReadProperty(QStringLiteral("BorderStyle"), 0)));
     layoutClient();
-    lbl_->setCaption(vbToString(PropBag.ReadProperty(QStringLiteral("Caption"), QStringLiteral("Label"))));
+    lbl_->setCaption(
+        vbToString(PropBag.ReadProperty(QStringLiteral("Caption"), QStringLiteral("Label"))));
     setPicture(vbToPicture(PropBag.ReadProperty(QStringLiteral("Picture"), QVariant())));
 }
 
@@ -136,7 +136,8 @@ void pflabel::UserControl_WriteProperties(PropertyBag& PropBag)
     PropBag.WriteProperty(QStringLiteral("BorderStyle"), int(borderStyle_), 0);
     PropBag.WriteProperty(QStringLiteral("Caption"), lbl_->Caption(), QStringLiteral("Label"));
     const QPixmap picture = Picture();
-    PropBag.WriteProperty(QStringLiteral("Picture"), picture.isNull() ? QVariant() : QVariant(picture), QVariant());
+    PropBag.WriteProperty(QStringLiteral("Picture"),
+                          picture.isNull() ? QVariant() : QVariant(picture), QVariant());
 }
 
 void pflabel::layoutClient()
@@ -156,8 +157,7 @@ bool pflabel::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseMove:
             raiseMouseEvent(event->type(), *static_cast<QMouseEvent*>(event));
             return true;
-        default:
-            break;
+        default: break;
         }
     }
     return UserControl::eventFilter(watched, event);
@@ -184,9 +184,7 @@ void pflabel::raiseMouseEvent(QEvent::Type type, const QMouseEvent& event)
             emit MouseDown(buttonMask(event.button()), shift, x, y);
         }
         break;
-    case QEvent::MouseMove:
-        emit MouseMove(buttonMask(event.buttons()), shift, x, y);
-        break;
+    case QEvent::MouseMove: emit MouseMove(buttonMask(event.buttons()), shift, x, y); break;
     case QEvent::MouseButtonRelease:
         emit MouseUp(buttonMask(event.button()), shift, x, y);
         // A click is a left press and release over the label.
@@ -196,8 +194,7 @@ void pflabel::raiseMouseEvent(QEvent::Type type, const QMouseEvent& event)
                 emit Click();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -25,8 +25,7 @@ Qt::PenStyle penStyleFor(qint16 drawStyle)
 
 }  // namespace
 
-PictureBox::PictureBox(QWidget* parent)
-    : QWidget(parent), backColor_(kColorButtonFace)
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent), backColor_(kColorButtonFace)
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -119,10 +118,7 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, quint32 color)
                      QPoint(twipsToPixels(x2), twipsToPixels(y2)));
 }
 
-void PictureBox::Refresh()
-{
-    update();
-}
+void PictureBox::Refresh() { update(); }
 
 quint32 PictureBox::hdc() const
 {

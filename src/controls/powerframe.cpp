@@ -21,11 +21,9 @@ constexpr quint32 kBlack = 0x000000;
 constexpr quint32 kSilver = 0xC0C0C0;
 constexpr quint32 kBlue = 0xFF0000;
 
-
 }  // namespace
 
-Powerframe::Powerframe(QWidget* parent)
-    : UserControl(parent)
+Powerframe::Powerframe(QWidget* parent) : UserControl(parent)
 {
     // The child elements in their design state, in the order they are created.
     pcts_ = new PictureBox(this);
@@ -148,10 +146,7 @@ void Powerframe::setBackColor(quint32 New_BackColor)
     PropertyChanged(QStringLiteral("BackColor"));
 }
 
-int Powerframe::Specialheight() const
-{
-    return roundToInteger(pct_->topTwips());
-}
+int Powerframe::Specialheight() const { return roundToInteger(pct_->topTwips()); }
 
 void Powerframe::setSpecialheight(int New_Specialheight)
 {
@@ -207,21 +202,22 @@ void Powerframe::setEnabled_(bool New_Enabled)
     PropertyChanged(QStringLiteral("Enabled"));
 }
 
-void Powerframe::UserControl_InitProperties()
-{
-    m_setstyle = 0;
-}
+void Powerframe::UserControl_InitProperties() { m_setstyle = 0; }
 
 void Powerframe::UserControl_ReadProperties(PropertyBag& PropBag)
 {
-    lbl_->setCaption(vbToString(PropBag.ReadProperty(QStringLiteral("Caption"), QStringLiteral("Powerframe"))));
+    lbl_->setCaption(
+        vbToString(PropBag.ReadProperty(QStringLiteral("Caption"), QStringLiteral("Powerframe"))));
     lbl_->setFont(vbToFont(PropBag.ReadProperty(QStringLiteral("Font"), Ambient().Font)));
-    lbl_->setForeColor(vbToColor(PropBag.ReadProperty(QStringLiteral("ForeColor"), kColorButtonText)));
+    lbl_->setForeColor(
+        vbToColor(PropBag.ReadProperty(QStringLiteral("ForeColor"), kColorButtonText)));
     pct_->setDrawStyle(vbToInteger(PropBag.ReadProperty(QStringLiteral("DrawStyle"), 0)));
     m_setstyle = vbToLong(PropBag.ReadProperty(QStringLiteral("setstyle"), 0));
-    pct_->setBackColor(vbToColor(PropBag.ReadProperty(QStringLiteral("BackColor"), kColorButtonFace)));
+    pct_->setBackColor(
+        vbToColor(PropBag.ReadProperty(QStringLiteral("BackColor"), kColorButtonFace)));
     pct_->setTopTwips(vbToSingle(PropBag.ReadProperty(QStringLiteral("Specialheight"), 0)));
-    lbls_->setCaption(vbToString(PropBag.ReadProperty(QStringLiteral("SCaption"), QStringLiteral("Special label"))));
+    lbls_->setCaption(vbToString(
+        PropBag.ReadProperty(QStringLiteral("SCaption"), QStringLiteral("Special label"))));
     pcts_->setLeftTwips(vbToSingle(PropBag.ReadProperty(QStringLiteral("SpecialWidth"), 0)));
     // Through the setter: reports "Picture" and draws the frame for the first time.
     setPicture(vbToPicture(PropBag.ReadProperty(QStringLiteral("Picture"), QVariant())));
@@ -238,10 +234,12 @@ void Powerframe::UserControl_WriteProperties(PropertyBag& PropBag)
     PropBag.WriteProperty(QStringLiteral("BackColor"), pct_->BackColor(), kColorButtonFace);
     // A number never equals the empty string, so this key is always written.
     PropBag.WriteProperty(QStringLiteral("Specialheight"), float(pct_->topTwips()), QString());
-    PropBag.WriteProperty(QStringLiteral("SCaption"), lbls_->Caption(), QStringLiteral("Special label"));
+    PropBag.WriteProperty(QStringLiteral("SCaption"), lbls_->Caption(),
+                          QStringLiteral("Special label"));
     PropBag.WriteProperty(QStringLiteral("SpecialWidth"), float(pcts_->leftTwips()), 0);
     const QPixmap picture = Picture();
-    PropBag.WriteProperty(QStringLiteral("Picture"), picture.isNull() ? QVariant() : QVariant(picture), QVariant());
+    PropBag.WriteProperty(QStringLiteral("Picture"),
+                          picture.isNull() ? QVariant() : QVariant(picture), QVariant());
     // The control's own state, not passEnabledOn(), which would touch the contained controls.
     // False equals the empty default and is not written.
     PropBag.WriteProperty(QStringLiteral("Enabled"), enabled_, QVariant());

@@ -28,10 +28,12 @@ void setPropertyByName(QObject& object, const QString& name, const QVariant& val
 {
     const QMetaProperty p = findProperty(object.metaObject(), name);
     if (!p.isValid() || !p.isWritable())
-        throw NoSuchProperty(QStringLiteral("%1 of %2").arg(name, QString::fromLatin1(object.metaObject()->className())));
+        throw NoSuchProperty(QStringLiteral("%1 of %2")
+                                 .arg(name, QString::fromLatin1(object.metaObject()->className())));
     QVariant converted = value.isValid() ? value : QVariant(p.metaType());
     if (converted.metaType() != p.metaType() && !converted.convert(p.metaType()))
-        throw TypeMismatch(QStringLiteral("%1 for %2").arg(QString::fromLatin1(value.metaType().name()), name));
+        throw TypeMismatch(
+            QStringLiteral("%1 for %2").arg(QString::fromLatin1(value.metaType().name()), name));
     if (!p.write(&object, converted))
         throw TypeMismatch(QStringLiteral("value for %1").arg(name));
 }

@@ -46,10 +46,7 @@ void PropertyBag::setValue(const QString& key, const QVariant& value)
         entries_.append({key, value});
 }
 
-bool PropertyBag::contains(const QString& key) const
-{
-    return indexOf(key) >= 0;
-}
+bool PropertyBag::contains(const QString& key) const { return indexOf(key) >= 0; }
 
 QStringList PropertyBag::keys() const
 {

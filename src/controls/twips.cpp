@@ -4,15 +4,9 @@
 
 namespace vandralis {
 
-int twipsToPixels(double twips)
-{
-    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
-}
+int twipsToPixels(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
-double pixelsToTwips(double pixels)
-{
-    return pixels * kTwipsPerPixel;
-}
+double pixelsToTwips(double pixels) { return pixels * kTwipsPerPixel; }
 
 QRect twipsToRect(double left, double top, double width, double height)
 {

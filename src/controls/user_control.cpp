@@ -12,8 +12,7 @@
 
 namespace vandralis {
 
-UserControl::UserControl(QWidget* parent)
-    : QWidget(parent)
+UserControl::UserControl(QWidget* parent) : QWidget(parent)
 {
     ambient_.Font = parent ? parent->font() : QApplication::font();
     ambient_.UserMode = true;
@@ -24,30 +23,15 @@ UserControl::~UserControl() = default;
 void UserControl::UserControl_ReadProperties(PropertyBag&) {}
 void UserControl::UserControl_WriteProperties(PropertyBag&) {}
 
-void UserControl::PropertyChanged(const QString& key)
-{
-    emit propertyChanged(key);
-}
+void UserControl::PropertyChanged(const QString& key) { emit propertyChanged(key); }
 
-void UserControl::setHost(ControlHost* host)
-{
-    host_ = host;
-}
+void UserControl::setHost(ControlHost* host) { host_ = host; }
 
-ControlHost* UserControl::host() const
-{
-    return static_cast<ControlHost*>(host_.data());
-}
+ControlHost* UserControl::host() const { return static_cast<ControlHost*>(host_.data()); }
 
-double UserControl::widthTwips() const
-{
-    return pixelsToTwips(width());
-}
+double UserControl::widthTwips() const { return pixelsToTwips(width()); }
 
-double UserControl::heightTwips() const
-{
-    return pixelsToTwips(height());
-}
+double UserControl::heightTwips() const { return pixelsToTwips(height()); }
 
 void UserControl::setSizeTwips(double width, double height)
 {
@@ -138,9 +122,9 @@ template <typename F>
 void UserControl::guarded(const char* what, F&& f)
 {
     reportingFailures(std::forward<F>(f), [&](const QString& error) {
-        reportFailure(QStringLiteral("%1 in %2: %3")
-                          .arg(QLatin1String(what), QString::fromLatin1(metaObject()->className()),
-                               error));
+        reportFailure(
+            QStringLiteral("%1 in %2: %3")
+                .arg(QLatin1String(what), QString::fromLatin1(metaObject()->className()), error));
     });
 }
 

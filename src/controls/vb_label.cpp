@@ -41,10 +41,7 @@ void VbLabel::setOpaque(bool opaque)
     update();
 }
 
-bool VbLabel::ownEnabled() const
-{
-    return !testAttribute(Qt::WA_ForceDisabled);
-}
+bool VbLabel::ownEnabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
 
 QSize VbLabel::sizeHint() const
 {
@@ -52,10 +49,7 @@ QSize VbLabel::sizeHint() const
     return fontMetrics().size(Qt::TextSingleLine, caption_);
 }
 
-void VbLabel::autoSize()
-{
-    resize(sizeHint());
-}
+void VbLabel::autoSize() { resize(sizeHint()); }
 
 void VbLabel::changeEvent(QEvent* event)
 {

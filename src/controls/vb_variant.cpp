@@ -26,10 +26,8 @@ bool isNumber(const QVariant& v)
     case QMetaType::ULong:
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
+    case QMetaType::UChar: return true;
+    default: return false;
     }
 }
 
@@ -71,7 +69,8 @@ qint64 roundChecked(double value, double low, double high, const char* type)
 {
     const double r = std::nearbyint(value);  // the default rounding mode: half to even
     if (!(r >= low && r <= high))
-        throw OverflowError(QStringLiteral("%1 does not fit in %2").arg(value).arg(QLatin1String(type)));
+        throw OverflowError(
+            QStringLiteral("%1 does not fit in %2").arg(value).arg(QLatin1String(type)));
     return static_cast<qint64>(r);
 }
 
@@ -100,15 +99,9 @@ QString vbToString(const QVariant& value)
     throw TypeMismatch(describe(value) + QStringLiteral(" is not text"));
 }
 
-qint16 vbToInteger(const QVariant& value)
-{
-    return roundToInteger(toNumber(value));
-}
+qint16 vbToInteger(const QVariant& value) { return roundToInteger(toNumber(value)); }
 
-qint32 vbToLong(const QVariant& value)
-{
-    return roundToLong(toNumber(value));
-}
+qint32 vbToLong(const QVariant& value) { return roundToLong(toNumber(value)); }
 
 float vbToSingle(const QVariant& value)
 {

@@ -11,8 +11,8 @@ namespace {
 QPalette::ColorRole roleForSystemIndex(quint32 index)
 {
     switch (index) {
-    case 0x05: return QPalette::Base;             // window background
-    case 0x08: return QPalette::Text;             // window text
+    case 0x05: return QPalette::Base;  // window background
+    case 0x08: return QPalette::Text;  // window text
     case 0x0D: return QPalette::Highlight;
     case 0x0E: return QPalette::HighlightedText;
     case 0x0F: return QPalette::Button;           // button face
@@ -31,7 +31,8 @@ QPalette::ColorRole roleForSystemIndex(quint32 index)
 QColor vbColor(quint32 value)
 {
     if (value & 0x80000000u)
-        return QGuiApplication::palette().color(QPalette::Active, roleForSystemIndex(value & 0xFFu));
+        return QGuiApplication::palette().color(QPalette::Active,
+                                                roleForSystemIndex(value & 0xFFu));
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 

@@ -15,9 +15,9 @@ public:
 
     // The caption of the group pfsavegame ("Savegame - 7").
     virtual void setSavegameCaption(const QString& caption) = 0;
-    virtual void setSaveEnabled(bool enabled) = 0;         // cmdsave
-    virtual void setLoadBackupEnabled(bool enabled) = 0;   // cmdloadback
-    virtual bool createBackupTicked() const = 0;           // chkback
+    virtual void setSaveEnabled(bool enabled) = 0;        // cmdsave
+    virtual void setLoadBackupEnabled(bool enabled) = 0;  // cmdloadback
+    virtual bool createBackupTicked() const = 0;          // chkback
 
     // The value fields, by their row in kFields: a text box for a text field, the check box
     // for a flag, the list for a choice (-1: nothing selected).

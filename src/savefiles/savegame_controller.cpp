@@ -34,8 +34,7 @@ QString reasonOf(const ScriptResult& result)
 
 SavegameController::SavegameController(EditorUi& ui, Dialogs& dialogs, SettingsFiles settings)
     : ui_(ui), dialogs_(dialogs), settings_(std::move(settings))
-{
-}
+{}
 
 QString SavegameController::pathPrompt(const QString& lang)
 {
@@ -301,10 +300,9 @@ void SavegameController::cmdsave_Click()
     const AsRead asRead(expected, current);
     const bool withBackup = ui_.createBackupTicked();
     FileRecord written;
-    const ScriptResult saved =
-        withBackup
-            ? save_with_backup(script, toFsPath(files.backup), toWrite, lines_, asRead, &written)
-            : Save_save(script, toWrite, lines_, asRead, &written);
+    const ScriptResult saved = withBackup ? save_with_backup(script, toFsPath(files.backup),
+                                                             toWrite, lines_, asRead, &written)
+                                          : Save_save(script, toWrite, lines_, asRead, &written);
     if (!saved) {
         warnSaveFailed(saved, files.script, files.backup);
         return;

@@ -52,8 +52,8 @@ bool writeSettingLine(const QString& file, const QString& text, QString* error)
     }
     QSaveFile out(file);
     const QByteArray bytes = local + "\r\n";
-    const bool ok = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() &&
-                    out.commit();
+    const bool ok =
+        out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
     if (!ok && error)
         *error = out.errorString();
     return ok;
@@ -61,8 +61,7 @@ bool writeSettingLine(const QString& file, const QString& text, QString* error)
 
 SettingsFiles::SettingsFiles(QString programDir, QString userDir, bool installed)
     : programDir_(std::move(programDir)), userDir_(std::move(userDir)), installed_(installed)
-{
-}
+{}
 
 SettingsFiles SettingsFiles::forThisProgram()
 {
@@ -111,7 +110,8 @@ bool SettingsFiles::write(const QString& name, const QString& text, QString& wri
     // The program's folder is not the user's: keep the setting in the user's own folder.
     writtenTo = QDir(userDir_).filePath(name);
     if (!QDir().mkpath(userDir_)) {
-        error = QStringLiteral("its folder %1 cannot be created").arg(QDir::toNativeSeparators(userDir_));
+        error = QStringLiteral("its folder %1 cannot be created")
+                    .arg(QDir::toNativeSeparators(userDir_));
         return false;
     }
     return writeSettingLine(writtenTo, text, &error);

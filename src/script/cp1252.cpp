@@ -16,20 +16,25 @@ constexpr std::array<char32_t, 32> kHigh = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 0x98
 };
 
-char32_t code_point_of(unsigned char byte) {
+char32_t code_point_of(unsigned char byte)
+{
     return byte >= 0x80 && byte <= 0x9F ? kHigh[byte - 0x80] : char32_t{byte};
 }
 
 // The byte that holds `cp`, or -1 when Windows-1252 has none.
-int byte_of(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+int byte_of(char32_t cp)
+{
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+        return static_cast<int>(cp);
     for (std::size_t i = 0; i < kHigh.size(); ++i) {
-        if (kHigh[i] == cp) return static_cast<int>(0x80 + i);
+        if (kHigh[i] == cp)
+            return static_cast<int>(0x80 + i);
     }
     return -1;
 }
 
-void append_utf8(std::string& out, char32_t cp) {
+void append_utf8(std::string& out, char32_t cp)
+{
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -45,7 +50,8 @@ void append_utf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-std::size_t decode_utf8(std::string_view s, std::size_t pos, char32_t& cp) {
+std::size_t decode_utf8(std::string_view s, std::size_t pos, char32_t& cp)
+{
     const auto lead = static_cast<unsigned char>(s[pos]);
     std::size_t len = 0;
     char32_t min = 0;
@@ -61,24 +67,30 @@ std::size_t decode_utf8(std::string_view s, std::size_t pos, char32_t& cp) {
     } else {
         return 0;
     }
-    if (s.size() - pos < len) return 0;
+    if (s.size() - pos < len)
+        return 0;
     for (std::size_t k = 1; k < len; ++k) {
         const auto cont = static_cast<unsigned char>(s[pos + k]);
-        if ((cont & 0xC0) != 0x80) return 0;
+        if ((cont & 0xC0) != 0x80)
+            return 0;
         cp = (cp << 6) | (cont & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
     return len;
 }
 
-std::string cp1252_to_utf8(std::string_view bytes) {
+std::string cp1252_to_utf8(std::string_view bytes)
+{
     std::string out;
     out.reserve(bytes.size());
-    for (const char c : bytes) append_utf8(out, code_point_of(static_cast<unsigned char>(c)));
+    for (const char c : bytes)
+        append_utf8(out, code_point_of(static_cast<unsigned char>(c)));
     return out;
 }
 
-std::optional<std::string> utf8_to_cp1252(std::string_view utf8, std::string* bad, bool* not_utf8) {
+std::optional<std::string> utf8_to_cp1252(std::string_view utf8, std::string* bad, bool* not_utf8)
+{
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
@@ -92,14 +104,18 @@ std::optional<std::string> utf8_to_cp1252(std::string_view utf8, std::string* ba
                    (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) {
                 ++end;
             }
-            if (bad) *bad = std::string(utf8.substr(pos, end - pos));
-            if (not_utf8) *not_utf8 = true;
+            if (bad)
+                *bad = std::string(utf8.substr(pos, end - pos));
+            if (not_utf8)
+                *not_utf8 = true;
             return std::nullopt;
         }
         const int byte = byte_of(cp);
         if (byte < 0) {
-            if (bad) *bad = std::string(utf8.substr(pos, len));
-            if (not_utf8) *not_utf8 = false;
+            if (bad)
+                *bad = std::string(utf8.substr(pos, len));
+            if (not_utf8)
+                *not_utf8 = false;
             return std::nullopt;
         }
         out += static_cast<char>(byte);

@@ -189,8 +189,8 @@ ScriptResult check_unchanged(const fs::path& file, const AsRead& expected)
     return now == expected.record ? ScriptResult::success() : changed_since_read(file);
 }
 
-ScriptResult write_file_atomic(const fs::path& file, std::string_view bytes,
-                               const AsRead* expected, FileRecord* written)
+ScriptResult write_file_atomic(const fs::path& file, std::string_view bytes, const AsRead* expected,
+                               FileRecord* written)
 {
     StagedFile staged;
     if (auto r = staged.stage(file, bytes); !r)

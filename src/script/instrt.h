@@ -14,7 +14,6 @@ std::ptrdiff_t Instrt(std::string_view Stringg, std::ptrdiff_t Start, std::strin
 
 // The characters from position `start` (counted from 1) on, at most `length` of them;
 // empty when start lies past the end.
-std::string_view Mid(std::string_view s, std::ptrdiff_t start,
-                     std::ptrdiff_t length = PTRDIFF_MAX);
+std::string_view Mid(std::string_view s, std::ptrdiff_t start, std::ptrdiff_t length = PTRDIFF_MAX);
 
 }  // namespace vandralis

@@ -17,7 +17,8 @@ void for_each_line(std::string_view bytes, Visit visit)
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
     do {
-        const void* cr = p == end ? nullptr : std::memchr(p, '\r', static_cast<std::size_t>(end - p));
+        const void* cr =
+            p == end ? nullptr : std::memchr(p, '\r', static_cast<std::size_t>(end - p));
         const char* stop = cr ? static_cast<const char*>(cr) : end;
         const char* next = stop;
         if (next != end) {

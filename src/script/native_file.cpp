@@ -39,8 +39,8 @@ std::string windows_error_text(DWORD code)
     std::string out = n && text ? std::string(text, n) : "Windows error " + std::to_string(code);
     if (text)
         LocalFree(text);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' ||
-                            out.back() == '.'))
+    while (!out.empty() &&
+           (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
         out.pop_back();
     return out;
 }
@@ -50,8 +50,14 @@ void fill(const struct _stat64& st, Status& status)
     switch (st.st_mode & _S_IFMT) {
     case _S_IFREG: status.kind = Kind::Regular; break;
     case _S_IFDIR: status.kind = Kind::Folder; break;
-    case _S_IFCHR: status.kind = Kind::Other; status.kindName = "a device"; break;
-    default: status.kind = Kind::Other; status.kindName = "a pipe"; break;
+    case _S_IFCHR:
+        status.kind = Kind::Other;
+        status.kindName = "a device";
+        break;
+    default:
+        status.kind = Kind::Other;
+        status.kindName = "a pipe";
+        break;
     }
     status.size = static_cast<std::uint64_t>(st.st_size);
     status.modified = static_cast<std::int64_t>(st.st_mtime) * 1000000000;
@@ -61,7 +67,10 @@ void fill(const struct _stat64& st, Status& status)
 
 }  // namespace
 
-int open_read(const std::filesystem::path& file) { return _wopen(file.c_str(), _O_RDONLY | _O_BINARY); }
+int open_read(const std::filesystem::path& file)
+{
+    return _wopen(file.c_str(), _O_RDONLY | _O_BINARY);
+}
 
 int create_new(const std::filesystem::path& file, bool)
 {
@@ -140,14 +149,17 @@ namespace {
 
 void fill(const struct stat& st, Status& status)
 {
-    status.kind = S_ISREG(st.st_mode) ? Kind::Regular : S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
+    status.kind = S_ISREG(st.st_mode)   ? Kind::Regular
+                  : S_ISDIR(st.st_mode) ? Kind::Folder
+                                        : Kind::Other;
     status.kindName = S_ISFIFO(st.st_mode)   ? "a FIFO (named pipe)"
                       : S_ISCHR(st.st_mode)  ? "a character device"
                       : S_ISBLK(st.st_mode)  ? "a block device"
                       : S_ISSOCK(st.st_mode) ? "a socket"
                                              : "";
     status.size = static_cast<std::uint64_t>(st.st_size);
-    status.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    status.modified =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     status.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
     status.writeProtected = (st.st_mode & 0222) == 0;
     status.owner = static_cast<std::int64_t>(st.st_uid);
@@ -169,7 +181,10 @@ int create_new(const std::filesystem::path& file, bool private_)
 }
 
 long long read_some(int fd, char* buffer, std::size_t size) { return ::read(fd, buffer, size); }
-long long write_some(int fd, const char* bytes, std::size_t size) { return ::write(fd, bytes, size); }
+long long write_some(int fd, const char* bytes, std::size_t size)
+{
+    return ::write(fd, bytes, size);
+}
 int flush_to_disk(int fd) { return ::fsync(fd); }
 int close_file(int fd) { return ::close(fd); }
 
@@ -247,7 +262,8 @@ int rename_file(const char* from, const char* to) { return ::rename(from, to); }
 
 bool sync_folder(const std::filesystem::path& folder, std::string& error)
 {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         error = error_text(errno);
         return false;

@@ -16,12 +16,12 @@ struct Status {
     Kind kind = Kind::Missing;
     const char* kindName = "";  // what an Other is, for messages: "a FIFO", "a device"
     std::uint64_t size = 0;
-    std::int64_t modified = 0;   // nanoseconds
-    std::uint32_t mode = 0;      // permission bits (on Windows only the owner's write bit)
-    bool writeProtected = false; // nobody may write it (read-only attribute on Windows)
-    std::int64_t owner = -1;     // user and group ids; -1 where the system has none
+    std::int64_t modified = 0;    // nanoseconds
+    std::uint32_t mode = 0;       // permission bits (on Windows only the owner's write bit)
+    bool writeProtected = false;  // nobody may write it (read-only attribute on Windows)
+    std::int64_t owner = -1;      // user and group ids; -1 where the system has none
     std::int64_t group = -1;
-    std::uint64_t device = 0;    // with `inode`, which file this is; 0 where unknown
+    std::uint64_t device = 0;  // with `inode`, which file this is; 0 where unknown
     std::uint64_t inode = 0;
 };
 

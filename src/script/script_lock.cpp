@@ -90,7 +90,8 @@ ScriptResult ScriptLock::acquire(const fs::path& script, std::chrono::millisecon
             return r ? ScriptResult::failure(Code::ReadFailed, script, "cannot be locked.") : r;
         }
         bool held = false;
-        while (!(held = ::flock(fd, LOCK_EX | LOCK_NB) == 0) && (errno == EWOULDBLOCK || errno == EINTR) &&
+        while (!(held = ::flock(fd, LOCK_EX | LOCK_NB) == 0) &&
+               (errno == EWOULDBLOCK || errno == EINTR) &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (!held) {
@@ -103,7 +104,8 @@ ScriptResult ScriptLock::acquire(const fs::path& script, std::chrono::millisecon
             if (err == ENOLCK || err == EOPNOTSUPP)
                 return ScriptResult::success();
             return ScriptResult::failure(Code::Locked, script,
-                                         "cannot be locked for saving: " + native::error_text(err) + ".");
+                                         "cannot be locked for saving: " + native::error_text(err) +
+                                             ".");
         }
         // The one who held the lock may have replaced the script meanwhile: then the lock is
         // on the file it replaced, and the new one has to be locked instead.

@@ -118,20 +118,17 @@ bool write_all(int fd, std::string_view bytes, int& err)
 }
 
 // Whether a save may replace the file `target` at all; `file` is its name for messages.
-ScriptResult check_replaceable(const fs::path& file, const fs::path& target,
-                               native::Status& status)
+ScriptResult check_replaceable(const fs::path& file, const fs::path& target, native::Status& status)
 {
     if (!native::status_of(target, status))
-        return write_failure(file, "cannot be examined: " + native::error_text(native::last_error()));
+        return write_failure(file,
+                             "cannot be examined: " + native::error_text(native::last_error()));
     switch (status.kind) {
-    case native::Kind::Missing:
-        return ScriptResult::success();
-    case native::Kind::Folder:
-        return write_failure(file, "is a folder, not a file");
+    case native::Kind::Missing: return ScriptResult::success();
+    case native::Kind::Folder: return write_failure(file, "is a folder, not a file");
     case native::Kind::Other:
         return write_failure(file, std::string("is ") + status.kindName + ", not a savegame file");
-    case native::Kind::Regular:
-        break;
+    case native::Kind::Regular: break;
     }
     // A rename would replace a protected file as easily as any other; the player protected it
     // for a reason.
@@ -139,7 +136,8 @@ ScriptResult check_replaceable(const fs::path& file, const fs::path& target,
         return ScriptResult::failure(Code::WriteProtected, file, "is write-protected.");
     if (int err = 0; !native::may_write(target, err))
         return ScriptResult::failure(Code::WriteProtected, file,
-                                     "cannot be changed by this user: " + native::error_text(err) + ".");
+                                     "cannot be changed by this user: " + native::error_text(err) +
+                                         ".");
     return ScriptResult::success();
 }
 
@@ -256,7 +254,8 @@ ScriptResult StagedFile::stage(const fs::path& file, std::string_view bytes, con
     if (copyAttributes && !native::take_attributes(fd, model, error))
         return fail("cannot give the new content the file's owner and permissions: " + error);
     if (native::flush_to_disk(fd) != 0)
-        return fail("cannot flush the new content to disk: " + native::error_text(native::last_error()));
+        return fail("cannot flush the new content to disk: " +
+                    native::error_text(native::last_error()));
     native::Status written;
     if (!native::status_of(fd, written))
         return fail("cannot read back the new content's time: " +
@@ -297,8 +296,8 @@ fs::path temporary_name(const fs::path& file)
     static std::atomic<std::uint64_t> counter{0};
     static const std::uint64_t seed = [] {
         std::random_device device;
-        const auto now = static_cast<std::uint64_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
+        const auto now =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         return (static_cast<std::uint64_t>(device()) << 32) ^ now ^ native::process_id();
     }();
     std::mt19937_64 mix(seed + counter++);
@@ -324,8 +323,8 @@ std::string sync_folder_of(const fs::path& file)
     std::string error;
     if (native::sync_folder(file.parent_path(), error))
         return {};
-    return path_text(file) + " was written, but its folder could not be flushed to disk (" +
-           error + "); a power cut now could bring back the earlier version.";
+    return path_text(file) + " was written, but its folder could not be flushed to disk (" + error +
+           "); a power cut now could bring back the earlier version.";
 }
 
 void set_rename_fault_for_tests(std::function<std::string(const fs::path&, const fs::path&)> fault)

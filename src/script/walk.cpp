@@ -17,7 +17,8 @@ constexpr bool shared_lines_are_neighbours()
 {
     for (std::size_t i = 0; i < kFieldCount; ++i)
         for (std::size_t j = i + 2; j < kFieldCount; ++j)
-            if (kFields[i].section == kFields[j].section && kFields[i].command == kFields[j].command)
+            if (kFields[i].section == kFields[j].section &&
+                kFields[i].command == kFields[j].command)
                 for (std::size_t k = i + 1; k < j; ++k)
                     if (kFields[k].command != kFields[i].command ||
                         kFields[k].section != kFields[i].section)
@@ -72,9 +73,7 @@ bool read_field(std::string_view line, const FieldDef& f, SaveValues& v)
 {
     const auto after = f.command.size();
     switch (f.form) {
-    case ValueForm::Rest:
-        (v.*f.text).assign(line.substr(after));
-        return true;
+    case ValueForm::Rest: (v.*f.text).assign(line.substr(after)); return true;
     case ValueForm::Quoted: {
         // `" "` stands between the command and the text, and a quote closes it.
         const auto start = first_position(f) + 3;
@@ -99,11 +98,10 @@ bool read_field(std::string_view line, const FieldDef& f, SaveValues& v)
     case ValueForm::Direction:
         (v.*f.text).assign(split_numbers(line, first_position(f)).second);
         return true;
-    case ValueForm::Flag:
-        v.*f.flag = line.substr(after) == "true";
-        return true;
+    case ValueForm::Flag: v.*f.flag = line.substr(after) == "true"; return true;
     case ValueForm::Backpack:
-        for (int i = 0; line.size() > after && i < static_cast<int>(std::size(kBackpackLetters)); ++i) {
+        for (int i = 0; line.size() > after && i < static_cast<int>(std::size(kBackpackLetters));
+             ++i) {
             if (line[after] == kBackpackLetters[i]) {
                 v.*f.choice = i;
                 return true;
@@ -182,9 +180,7 @@ std::optional<std::string> build_line(FieldGroup group, const SaveValues& v)
     const FieldDef& f = group.fields().front();
     std::string line(f.command);
     switch (f.form) {
-    case ValueForm::Rest:
-        line += v.*f.text;
-        break;
+    case ValueForm::Rest: line += v.*f.text; break;
     case ValueForm::Quoted:
         line += "\" \"";
         line += v.*f.text;
@@ -215,9 +211,7 @@ std::optional<std::string> build_line(FieldGroup group, const SaveValues& v)
         line += v.*f.text;
         line += " 0.000000";
         break;
-    case ValueForm::Flag:
-        line += v.*f.flag ? "true" : "false";
-        break;
+    case ValueForm::Flag: line += v.*f.flag ? "true" : "false"; break;
     case ValueForm::Backpack: {
         const int choice = v.*f.choice;
         if (choice < 0 || choice >= static_cast<int>(std::size(kBackpackLetters)))

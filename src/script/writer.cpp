@@ -17,20 +17,22 @@ ScriptResult check_writable(const SaveValues& values, const SaveLines& lines)
 {
     using Code = ScriptResult::Code;
     if (lines.count == 0)
-        return ScriptResult::failure(Code::EmptyStore, {},
-                                     "no savegame has been read, so there is nothing to write back.");
-    if (lines.count > SaveLines::kCapacity)
         return ScriptResult::failure(
-            Code::TooManyLines, {},
-            "the savegame has " + std::to_string(lines.count) + " lines; at most " +
-                std::to_string(SaveLines::kCapacity) + " can be written back, so it is left as it is.");
+            Code::EmptyStore, {}, "no savegame has been read, so there is nothing to write back.");
+    if (lines.count > SaveLines::kCapacity)
+        return ScriptResult::failure(Code::TooManyLines, {},
+                                     "the savegame has " + std::to_string(lines.count) +
+                                         " lines; at most " + std::to_string(SaveLines::kCapacity) +
+                                         " can be written back, so it is left as it is.");
     // Only values that go into a line matter: a field whose line the script lacks is never
     // written.
     const FieldMask present = fields_with_lines(lines);
     for (std::size_t i = 0; i < kFieldCount; ++i) {
         const FieldDef& f = kFields[i];
-        if (present.test(i) && f.text && (values.*f.text).find_first_of("\r\n") != std::string::npos)
-            return ScriptResult::failure(Code::BadFieldValue, {}, kLineBreakReason, std::string(f.name));
+        if (present.test(i) && f.text &&
+            (values.*f.text).find_first_of("\r\n") != std::string::npos)
+            return ScriptResult::failure(Code::BadFieldValue, {}, kLineBreakReason,
+                                         std::string(f.name));
     }
     return ScriptResult::success();
 }
@@ -141,12 +143,13 @@ ScriptResult save_with_backup(const std::filesystem::path& Save,
             if (!replace_by_rename(kept, old_backup)) {
                 failure.untouched = false;
                 failure.reason += " The earlier backup could not be put back in its place and is "
-                                  "kept as " + path_text(kept) + ".";
+                                  "kept as " +
+                                  path_text(kept) + ".";
             }
         } else if (backupPlaced && !fs::remove(old_backup, ec)) {
             failure.untouched = false;
-            failure.reason += " The new backup " + path_text(old_backup) +
-                              " could not be removed again.";
+            failure.reason +=
+                " The new backup " + path_text(old_backup) + " could not be removed again.";
         }
         return failure;
     };

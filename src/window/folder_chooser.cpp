@@ -31,7 +31,8 @@ QStringList steamLibraries(const QString& home)
             continue;
         const QString text = QString::fromUtf8(vdf.readAll());
         for (auto match = pathLine.globalMatch(text); match.hasNext();)
-            libraries << match.next().captured(1).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+            libraries << match.next().captured(1).replace(QStringLiteral("\\\\"),
+                                                          QStringLiteral("\\"));
     }
     return libraries;
 }
@@ -41,7 +42,8 @@ QStringList steamLibraries(const QString& home)
 QList<QUrl> gamePlaces(const QString& home)
 {
     QStringList candidates;
-    const QString prefix = qEnvironmentVariable("WINEPREFIX", QDir(home).filePath(QStringLiteral(".wine")));
+    const QString prefix =
+        qEnvironmentVariable("WINEPREFIX", QDir(home).filePath(QStringLiteral(".wine")));
     candidates << QDir(prefix).filePath(QStringLiteral("drive_c"));
     for (const QString& library : steamLibraries(home)) {
         candidates << QDir(library).filePath(QStringLiteral("steamapps/common"))

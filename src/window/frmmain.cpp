@@ -240,24 +240,20 @@ void frmmain::setTabOrder()
     imgsave_.front()->setFocusPolicy(Qt::StrongFocus);
 }
 
-void frmmain::focusThumbnail(int index)
-{
-    imgsave_.at(index)->setFocus(Qt::OtherFocusReason);
-}
+void frmmain::focusThumbnail(int index) { imgsave_.at(index)->setFocus(Qt::OtherFocusReason); }
 
 void frmmain::wireEvents()
 {
     // Exactly the events that have a command; nothing else of the window reacts.
     for (int i = 0; i < kThumbnailCount; ++i) {
         ImageControl* image = imgsave_.at(i);
-        connect(image, &ImageControl::MouseUp, this, [this, i](int button, int shift, float x,
-                                                                float y) {
-            controller_->imgsave_MouseUp(i, button, shift, x, y);
-        });
+        connect(image, &ImageControl::MouseUp, this,
+                [this, i](int button, int shift, float x, float y) {
+                    controller_->imgsave_MouseUp(i, button, shift, x, y);
+                });
         connect(image, &ImageControl::activated, this, [this, i] { controller_->pickSavegame(i); });
-        connect(image, &ImageControl::moveFocus, this, [this, i](int dx, int dy) {
-            focusThumbnail(thumbnailNeighbour(i, dx, dy));
-        });
+        connect(image, &ImageControl::moveFocus, this,
+                [this, i](int dx, int dy) { focusThumbnail(thumbnailNeighbour(i, dx, dy)); });
         // The thumbnail last in focus is the one Tab comes back to.
         connect(image, &ImageControl::focusEntered, this, [this, image] {
             for (ImageControl* other : imgsave_)
@@ -265,7 +261,8 @@ void frmmain::wireEvents()
         });
     }
     connect(cmdsave_, &QPushButton::clicked, this, [this] { controller_->cmdsave_Click(); });
-    connect(cmdloadback_, &QPushButton::clicked, this, [this] { controller_->cmdloadback_Click(); });
+    connect(cmdloadback_, &QPushButton::clicked, this,
+            [this] { controller_->cmdloadback_Click(); });
     connect(menu_.value("mnupath"), &QAction::triggered, this,
             [this] { controller_->mnupath_Click(); });
     connect(menu_.value("mnuend"), &QAction::triggered, this,

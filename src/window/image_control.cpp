@@ -19,8 +19,7 @@ class ThumbnailAccessible : public QAccessibleWidget {
 public:
     explicit ThumbnailAccessible(ImageControl* image)
         : QAccessibleWidget(image, QAccessible::Button)
-    {
-    }
+    {}
 
     QStringList actionNames() const override
     {
@@ -92,9 +91,7 @@ void ImageControl::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space:
-        emit activated();
-        return;
+    case Qt::Key_Space: emit activated(); return;
     case Qt::Key_Left: emit moveFocus(-1, 0); return;
     case Qt::Key_Right: emit moveFocus(1, 0); return;
     case Qt::Key_Up: emit moveFocus(0, -1); return;

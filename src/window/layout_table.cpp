@@ -83,11 +83,11 @@ std::vector<ControlSpec> buildLayout()
         // The quick-save's box reaches down to the bottom of "Quicksave ^", which would
         // otherwise lose the lower edge of its letters.
         const int height = i == kQuicksave ? kLabelTop + kLabelHeight : 1095;
-        layout.push_back({"picsave", i, K::PictureBox, "pfsaves", -1, place.left, place.top,
-                          975, height, ""});
+        layout.push_back(
+            {"picsave", i, K::PictureBox, "pfsaves", -1, place.left, place.top, 975, height, ""});
         if (i == kQuicksave)
-            layout.push_back({"Label1", -1, K::Label, "picsave", i, 0, kLabelTop, 900,
-                              kLabelHeight, "Quicksave ^"});
+            layout.push_back({"Label1", -1, K::Label, "picsave", i, 0, kLabelTop, 900, kLabelHeight,
+                              "Quicksave ^"});
         layout.push_back({"imgsave", i, K::Image, "picsave", i, 0, 0, 960, 960, ""});
     }
     return layout;

@@ -9,14 +9,14 @@ namespace vandralis {
 class PropertyBag;
 
 enum class ControlKind {
-    Powerframe,     // framed group (custom control)
-    PfLabel,        // caption label (custom control)
-    TextBox,        // single line, no length limit
-    ComboBox,       // drop-down list: pick only, no typing
+    Powerframe,  // framed group (custom control)
+    PfLabel,     // caption label (custom control)
+    TextBox,     // single line, no length limit
+    ComboBox,    // drop-down list: pick only, no typing
     CheckBox,
     CommandButton,
-    PictureBox,     // no border
-    Image,          // stretches its picture; mouse-up picks a savegame
+    PictureBox,  // no border
+    Image,       // stretches its picture; mouse-up picks a savegame
     Label,
 };
 
@@ -29,9 +29,9 @@ struct ControlSpec {
     const char* container;  // "frmmain" for the window's client area
     int containerIndex;
     int left, top, width, height;
-    const char* caption;    // caption or initial text
+    const char* caption;  // caption or initial text
     bool enabled = true;
-    bool checked = false;   // check boxes
+    bool checked = false;  // check boxes
     // The savegame value the control shows (a name of kFields), and what a screen reader and
     // the editor's messages call it, from its caption and group.
     const char* field = nullptr;

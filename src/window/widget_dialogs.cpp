@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 #else
 #include "window/folder_chooser.h"
 #endif
@@ -53,8 +53,8 @@ QString WidgetDialogs::chooseFolder(const QString& prompt)
     if (!item)
         return {};
     std::wstring path(32768, L'\0');
-    const BOOL found = SHGetPathFromIDListEx(item, path.data(), static_cast<DWORD>(path.size()),
-                                             GPFIDL_DEFAULT);
+    const BOOL found =
+        SHGetPathFromIDListEx(item, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT);
     CoTaskMemFree(item);
     return found ? QString::fromWCharArray(path.c_str()) : QString();
 }

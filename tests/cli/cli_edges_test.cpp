@@ -25,17 +25,20 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 // The lines of script text as the game reads them, each with its line break.
-std::vector<std::pair<std::string, std::string>> lines_with_ends(const std::string& text) {
+std::vector<std::pair<std::string, std::string>> lines_with_ends(const std::string& text)
+{
     std::vector<std::pair<std::string, std::string>> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') continue;
+        if (text[i] != '\r')
+            continue;
         const std::size_t end = i + 1 < text.size() && text[i + 1] == '\n' ? i + 2 : i + 1;
         lines.emplace_back(text.substr(start, i - start), text.substr(i, end - i));
         start = end;
         i = end - 1;
     }
-    if (start < text.size() || lines.empty()) lines.emplace_back(text.substr(start), "");
+    if (start < text.size() || lines.empty())
+        lines.emplace_back(text.substr(start), "");
     return lines;
 }
 
@@ -52,7 +55,8 @@ void PrintTo(const DryRunCase& c, std::ostream* os) { *os << c.name; }
 
 class DryRunPredicts : public CliTest, public ::testing::WithParamInterface<DryRunCase> {};
 
-TEST_P(DryRunPredicts, EveryChangeOfTheRealRun) {
+TEST_P(DryRunPredicts, EveryChangeOfTheRealRun)
+{
     const auto& c = GetParam();
     const fs::path file = write_file("Slot1.n", c.script);
     std::vector<std::string> args = {"set", "--dry-run", "--no-backup", file.string()};
@@ -60,7 +64,8 @@ TEST_P(DryRunPredicts, EveryChangeOfTheRealRun) {
     const ProgramRun dry = run(args);
     ASSERT_EQ(dry.exitCode, 0) << dry.err;
     EXPECT_EQ(read_bytes(file), c.script) << "a dry run changes nothing";
-    EXPECT_EQ(dry.out.starts_with("converted: the file is not in line form"), c.converted) << dry.out;
+    EXPECT_EQ(dry.out.starts_with("converted: the file is not in line form"), c.converted)
+        << dry.out;
 
     args.erase(args.begin() + 1);
     const ProgramRun real = run(args);
@@ -72,7 +77,8 @@ TEST_P(DryRunPredicts, EveryChangeOfTheRealRun) {
     std::istringstream out(dry.out);
     for (std::string line; std::getline(out, line);) {
         ASSERT_TRUE(line.find_first_of("\r\x1b") == std::string::npos) << "raw control bytes";
-        if (line.starts_with("converted: ")) continue;
+        if (line.starts_with("converted: "))
+            continue;
         const std::size_t number = std::stoul(line);
         const std::string rest = line.substr(std::to_string(number).size());
         ASSERT_TRUE(rest.starts_with(" old: ") || rest.starts_with(" new: ") ||
@@ -84,7 +90,8 @@ TEST_P(DryRunPredicts, EveryChangeOfTheRealRun) {
     if (c.converted) {
         std::string crlf;
         for (std::size_t i = 0; i < before.size(); ++i) {
-            if (before[i] == '\r' && i + 1 < before.size() && before[i + 1] == '\n') ++i;
+            if (before[i] == '\r' && i + 1 < before.size() && before[i + 1] == '\n')
+                ++i;
             crlf += before[i] == '\r' || before[i] == '\n' ? "\r\n"s : std::string(1, before[i]);
         }
         before = crlf + "\r\n";
@@ -94,7 +101,8 @@ TEST_P(DryRunPredicts, EveryChangeOfTheRealRun) {
     ASSERT_EQ(old_lines.size(), new_lines.size());
     std::set<std::size_t> changed;
     for (std::size_t k = 0; k < old_lines.size(); ++k)
-        if (old_lines[k] != new_lines[k]) changed.insert(k + 1);
+        if (old_lines[k] != new_lines[k])
+            changed.insert(k + 1);
     EXPECT_EQ(named, changed) << dry.out;
 }
 
@@ -105,18 +113,21 @@ INSTANTIATE_TEST_SUITE_P(
         DryRunCase{"lf_only", data_bytes("cli/lf_only.n"), {"charEnergy=80"}, true},
         DryRunCase{"two_crlf_lines_are_no_line_form",
                    ".settimeofday 1.000000\r\n.createandselvehiclewithname \"char_0\"\r\n",
-                   {"timeOfDay=2"}, true},
+                   {"timeOfDay=2"},
+                   true},
         DryRunCase{"lone_cr_and_no_last_break",
                    ".settimeofday 1.000000\r;kept\r\n.createandselvehiclewithname \"char_0\"\r\n"
                    ".setenergy 5.000000",
-                   {"timeOfDay=1.000000"}, false},
+                   {"timeOfDay=1.000000"},
+                   false},
         DryRunCase{"control_bytes", data_bytes("cli/escapes.n"), {"charMaxArtefacts=5"}, false}),
     RowName());
 
-TEST_F(CliTest, DryRunShowsControlBytesEscapedAndWorksOnABackup) {
+TEST_F(CliTest, DryRunShowsControlBytesEscapedAndWorksOnABackup)
+{
     const fs::path file = copy_fixture("escapes.n", "Slot1.bak");
-    const ProgramRun dry = run({"set", "--dry-run", file.string(), "charMaxArtefacts=5",
-                                "objective=fine"});
+    const ProgramRun dry =
+        run({"set", "--dry-run", file.string(), "charMaxArtefacts=5", "objective=fine"});
     ASSERT_EQ(dry.exitCode, 0) << dry.err;
     EXPECT_EQ(dry.out,
               "2 old: .addcookie \"__objective\" \"tab\\there\\x00nul U+0081 and U+009D\"\n"
@@ -139,7 +150,8 @@ void PrintTo(const NoLineCase& c, std::ostream* os) { *os << c.name; }
 
 class SetWithoutTheLine : public CliTest, public ::testing::WithParamInterface<NoLineCase> {};
 
-TEST_P(SetWithoutTheLine, IsRefusedNamingTheField) {
+TEST_P(SetWithoutTheLine, IsRefusedNamingTheField)
+{
     const auto& c = GetParam();
     for (const char* option : {"--dry-run", "--no-backup", "--"}) {
         SCOPED_TRACE(option);
@@ -150,9 +162,8 @@ TEST_P(SetWithoutTheLine, IsRefusedNamingTheField) {
     }
 }
 
-const std::string kNoObjective = crlf_lines({".settimeofday 1.000000",
-                                             ".createandselvehiclewithname \"char_0\"",
-                                             ".setenergy 5.000000"});
+const std::string kNoObjective = crlf_lines(
+    {".settimeofday 1.000000", ".createandselvehiclewithname \"char_0\"", ".setenergy 5.000000"});
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SetWithoutTheLine,
@@ -170,13 +181,12 @@ INSTANTIATE_TEST_SUITE_P(
         NoLineCase{"empty_file", "", "charEnergy=1",
                    "Field charEnergy: the script has no line for it (one that begins with "
                    "\".setenergy \" in its Char section), so it cannot be set."},
-        NoLineCase{"not_a_savegame", "Dear diary,\r\ntoday I saved.\r\nThe end.\r\n",
-                   "timeOfDay=1",
+        NoLineCase{"not_a_savegame", "Dear diary,\r\ntoday I saved.\r\nThe end.\r\n", "timeOfDay=1",
                    "Field timeOfDay: the script has no line for it (one that begins with "
                    "\".settimeofday \" in its Main section), so it cannot be set."},
         // A value line before the character's creation line is not the character's.
-        NoLineCase{"energy_only_before_the_character", crlf_lines({".setenergy 5.000000", "a", "b"}),
-                   "charEnergy=1",
+        NoLineCase{"energy_only_before_the_character",
+                   crlf_lines({".setenergy 5.000000", "a", "b"}), "charEnergy=1",
                    "Field charEnergy: the script has no line for it (one that begins with "
                    "\".setenergy \" in its Char section), so it cannot be set."}),
     RowName());
@@ -184,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // The objective's quotes.
 
-TEST_F(CliTest, ANewObjectiveMayNotHoldAQuoteButAnOldOneIsKept) {
+TEST_F(CliTest, ANewObjectiveMayNotHoldAQuoteButAnOldOneIsKept)
+{
     const fs::path file = copy_fixture("realistic.n");
     expect_failure(run({"set", file.string(), "objective=Say \"hi\""}), 1,
                    "Field objective: holds a double quote, which would end its quoted text early "
@@ -193,17 +204,19 @@ TEST_F(CliTest, ANewObjectiveMayNotHoldAQuoteButAnOldOneIsKept) {
 
     const std::string quoted = ".addcookie \"__objective\" \"Say \"hi\" to Ann\"";
     const fs::path other = write_file(
-        "Slot3.n", crlf_lines({quoted, ".createandselvehiclewithname \"char_0\"", ".setenergy 5.000000"}));
+        "Slot3.n",
+        crlf_lines({quoted, ".createandselvehiclewithname \"char_0\"", ".setenergy 5.000000"}));
     const ProgramRun set = run({"set", "--no-backup", other.string(), "charEnergy=6"});
     ASSERT_EQ(set.exitCode, 0) << set.err;
-    EXPECT_EQ(read_bytes(other),
-              crlf_lines({quoted, ".createandselvehiclewithname \"char_0\"", ".setenergy 6.000000"}));
+    EXPECT_EQ(read_bytes(other), crlf_lines({quoted, ".createandselvehiclewithname \"char_0\"",
+                                             ".setenergy 6.000000"}));
 }
 
 // ---------------------------------------------------------------------------------------------
 // The command line: exit 2 for a malformed one, 1 for a refused run, 0 for help.
 
-TEST_F(CliTest, ExitStatusTellsAMalformedCommandLineFromARefusedRun) {
+TEST_F(CliTest, ExitStatusTellsAMalformedCommandLineFromARefusedRun)
+{
     const fs::path file = copy_fixture("realistic.n");
     const std::string f = file.string();
     const struct {
@@ -211,12 +224,18 @@ TEST_F(CliTest, ExitStatusTellsAMalformedCommandLineFromARefusedRun) {
         int exit;
         std::string line;
     } cases[] = {
-        {{"set", f, "--dry-run", "charEnergy=1"}, 2,
+        {{"set", f, "--dry-run", "charEnergy=1"},
+         2,
          "option \"--dry-run\" after FILE; options come before FILE"},
-        {{"set", f, "charEnergy"}, 2, "\"charEnergy\" is not FIELD=VALUE; see vandralis-save set --help"},
-        {{"set", f, "=5"}, 2, "\"=5\" has no field name before \"=\"; see vandralis-save set --help"},
+        {{"set", f, "charEnergy"},
+         2,
+         "\"charEnergy\" is not FIELD=VALUE; see vandralis-save set --help"},
+        {{"set", f, "=5"},
+         2,
+         "\"=5\" has no field name before \"=\"; see vandralis-save set --help"},
         {{"show", "--frob", f}, 2, "unknown option \"--frob\"; see vandralis-save --help"},
-        {{"set", f, "charSpeed=3"}, 1,
+        {{"set", f, "charSpeed=3"},
+         1,
          "Field charSpeed: unknown field; the fields are timeOfDay, objective, charEnergy, "
          "charMaxEnergy, charPosX, charPosY, charPosZ, charMaxArtefacts, charDirection, "
          "islandDirection, islandPosZ, islandPosY, islandPosX, charCanFly, charBackpack"},
@@ -230,7 +249,8 @@ TEST_F(CliTest, ExitStatusTellsAMalformedCommandLineFromARefusedRun) {
     }
 }
 
-TEST_F(CliTest, HelpAndVersionWorkForTheToolAndEachCommand) {
+TEST_F(CliTest, HelpAndVersionWorkForTheToolAndEachCommand)
+{
     const struct {
         std::vector<std::string> args;
         std::string begins;
@@ -239,7 +259,8 @@ TEST_F(CliTest, HelpAndVersionWorkForTheToolAndEachCommand) {
         {{"--version"}, "vandralis-save 0.1\n"},
         {{"show", "--help"}, "Usage: vandralis-save show FILE\n"},
         {{"show", "--version"}, "vandralis-save 0.1\n"},
-        {{"set", "--help"}, "Usage: vandralis-save set [--no-backup] [--dry-run] FILE FIELD=VALUE...\n"},
+        {{"set", "--help"},
+         "Usage: vandralis-save set [--no-backup] [--dry-run] FILE FIELD=VALUE...\n"},
         {{"set", "--dry-run", "--help"}, "Usage: vandralis-save set"},
         {{"set", "--version"}, "vandralis-save 0.1\n"},
     };
@@ -253,14 +274,15 @@ TEST_F(CliTest, HelpAndVersionWorkForTheToolAndEachCommand) {
 }
 
 #ifndef _WIN32
-TEST_F(CliTest, AFailedWriteToStandardOutputIsReported) {
+TEST_F(CliTest, AFailedWriteToStandardOutputIsReported)
+{
     const fs::path file = copy_fixture("realistic.n");
-    for (const auto& args : {std::vector<std::string>{"show", file.string()},
-                             std::vector<std::string>{"--help"},
-                             std::vector<std::string>{"set", "--dry-run", file.string(), "charEnergy=1"}}) {
+    for (const auto& args :
+         {std::vector<std::string>{"show", file.string()}, std::vector<std::string>{"--help"},
+          std::vector<std::string>{"set", "--dry-run", file.string(), "charEnergy=1"}}) {
         SCOPED_TRACE(args.front());
-        const ProgramRun full =
-            wait_program(start_program(VANDRALIS_SAVE_PROGRAM, args, io_folder("full"), "/dev/full"));
+        const ProgramRun full = wait_program(
+            start_program(VANDRALIS_SAVE_PROGRAM, args, io_folder("full"), "/dev/full"));
         EXPECT_EQ(full.exitCode, 1);
         EXPECT_EQ(full.err, "vandralis-save: standard output cannot be written: No space left on "
                             "device.\n");
@@ -268,12 +290,16 @@ TEST_F(CliTest, AFailedWriteToStandardOutputIsReported) {
 }
 
 // A character that cannot be seen, or a byte that is not UTF-8, is shown for what it is.
-TEST_F(CliTest, MessagesShowCharactersThatCannotBeSeen) {
+TEST_F(CliTest, MessagesShowCharactersThatCannotBeSeen)
+{
     const fs::path missing = work_ / "Slot\xc2\x85\xef\xbb\xbf\xff.n";
     expect_failure(run({"show", missing.string()}), 1,
                    (work_ / "SlotU+0085U+FEFF\\xff.n").string() + ": the file does not exist.");
     const fs::path file = copy_fixture("realistic.n");
-    expect_failure(run({"set", file.string(), "objective=a\xe2\x80\xae" "b"}), 1,
+    expect_failure(run({"set", file.string(),
+                        "objective=a\xe2\x80\xae"
+                        "b"}),
+                   1,
                    "Field objective: the character \"U+202E\" cannot be written in a savegame "
                    "(Windows-1252)");
 }
@@ -283,14 +309,16 @@ TEST_F(CliTest, MessagesShowCharactersThatCannotBeSeen) {
 // Files that are not savegame files, or are protected, or are another user's.
 
 #ifndef _WIN32
-TEST_F(CliTest, AnEndlessDeviceIsRefusedAtOnce) {
+TEST_F(CliTest, AnEndlessDeviceIsRefusedAtOnce)
+{
     expect_failure(wait_program(start_program(VANDRALIS_SAVE_PROGRAM, {"show", "/dev/zero"},
                                               io_folder("zero")),
                                 std::chrono::seconds(10)),
                    1, "/dev/zero: is a character device, not a savegame file; it is not read.");
 }
 
-TEST_F(CliTest, AFileTooLargeForASavegameOrForMemoryIsAClearError) {
+TEST_F(CliTest, AFileTooLargeForASavegameOrForMemoryIsAClearError)
+{
     const fs::path huge = write_file("Slot1.n", "");
     fs::resize_file(huge, 300ull << 20);  // sparse
     expect_failure(run({"show", huge.string()}), 1,
@@ -304,13 +332,16 @@ TEST_F(CliTest, AFileTooLargeForASavegameOrForMemoryIsAClearError) {
                                {"--as=" + std::to_string(64ull << 20), "--", VANDRALIS_SAVE_PROGRAM,
                                 "show", big.string()},
                                io_folder("limited")),
-                   1, big.string() + ": cannot be read: there is not enough memory for its 100 MiB.");
+                   1,
+                   big.string() + ": cannot be read: there is not enough memory for its 100 MiB.");
 #endif
 }
 
 // A user who may write the folder but not the savegame must not replace it by a rename.
-TEST_F(CliTest, AUserWhoCannotWriteTheSavegameCannotReplaceIt) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as another user";
+TEST_F(CliTest, AUserWhoCannotWriteTheSavegameCannotReplaceIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the tool as another user";
     const fs::path file = copy_fixture("realistic.n");
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
     for (fs::path dir = work_; dir != dir.root_path(); dir = dir.parent_path()) {
@@ -320,12 +351,13 @@ TEST_F(CliTest, AUserWhoCannotWriteTheSavegameCannotReplaceIt) {
             fs::permissions(dir, fs::perms::others_exec, fs::perm_options::add);
         }
     }
-    const ProgramRun asNobody = run_program(
-        "/usr/bin/setpriv",
-        {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", VANDRALIS_SAVE_PROGRAM, "set",
-         file.string(), "charEnergy=1"},
-        io_folder("nobody"));
-    expect_failure(asNobody, 1, file.string() + ": cannot be changed by this user: Permission denied.");
+    const ProgramRun asNobody =
+        run_program("/usr/bin/setpriv",
+                    {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                     VANDRALIS_SAVE_PROGRAM, "set", file.string(), "charEnergy=1"},
+                    io_folder("nobody"));
+    expect_failure(asNobody, 1,
+                   file.string() + ": cannot be changed by this user: Permission denied.");
     EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
     EXPECT_EQ(folder_entries(), std::set<std::string>{"realistic.n"});
 }
@@ -335,39 +367,46 @@ TEST_F(CliTest, AUserWhoCannotWriteTheSavegameCannotReplaceIt) {
 // Two runs at once, and a run ended mid-save.
 
 #ifndef _WIN32
-TEST_F(CliTest, TwoRunsRacingOnOneFileBothLand) {
+TEST_F(CliTest, TwoRunsRacingOnOneFileBothLand)
+{
     const std::string original = fixture_bytes("realistic.n");
     for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE(round);
         const fs::path file = write_file("Slot1.n", original);
         const std::string energy = std::to_string(round);
         const std::string maxEnergy = std::to_string(1000 + round);
-        const Started a = start_program(VANDRALIS_SAVE_PROGRAM,
-                                        {"set", file.string(), "charEnergy=" + energy}, io_folder("a"));
-        const Started b = start_program(VANDRALIS_SAVE_PROGRAM,
-                                        {"set", file.string(), "charMaxEnergy=" + maxEnergy},
-                                        io_folder("b"));
+        const Started a = start_program(
+            VANDRALIS_SAVE_PROGRAM, {"set", file.string(), "charEnergy=" + energy}, io_folder("a"));
+        const Started b =
+            start_program(VANDRALIS_SAVE_PROGRAM,
+                          {"set", file.string(), "charMaxEnergy=" + maxEnergy}, io_folder("b"));
         const ProgramRun ra = wait_program(a);
         const ProgramRun rb = wait_program(b);
         const std::string now = read_bytes(file);
-        for (const auto& [r, line] : {std::pair{ra, ".setenergy " + energy + ".000000\r\n"},
-                                      std::pair{rb, ".setmaxenergy " + maxEnergy + ".000000\r\n"}}) {
+        for (const auto& [r, line] :
+             {std::pair{ra, ".setenergy " + energy + ".000000\r\n"},
+              std::pair{rb, ".setmaxenergy " + maxEnergy + ".000000\r\n"}}) {
             // Either the edit landed or the run said why not; with the lock both land.
             if (r.exitCode == 0)
-                EXPECT_NE(now.find(line), std::string::npos) << "an edit reported as done is missing";
+                EXPECT_NE(now.find(line), std::string::npos)
+                    << "an edit reported as done is missing";
             else
-                EXPECT_NE(r.err.find("changed on disk while it was being edited"), std::string::npos) << r.err;
+                EXPECT_NE(r.err.find("changed on disk while it was being edited"),
+                          std::string::npos)
+                    << r.err;
             EXPECT_EQ(r.exitCode, 0) << r.err;
         }
         EXPECT_EQ(folder_entries(), (std::set<std::string>{"Slot1.bak", "Slot1.n"}));
-        if (HasFailure()) break;
+        if (HasFailure())
+            break;
         fs::remove(work_ / "Slot1.bak");
     }
 }
 
 // Waits for a file whose name begins with `prefix` to be created in `folder`; false after
 // `patience`.
-bool wait_for_new_file(int inotify, const std::string& prefix, std::chrono::milliseconds patience) {
+bool wait_for_new_file(int inotify, const std::string& prefix, std::chrono::milliseconds patience)
+{
     const auto deadline = std::chrono::steady_clock::now() + patience;
     alignas(inotify_event) char buffer[4096];
     while (std::chrono::steady_clock::now() < deadline) {
@@ -378,18 +417,21 @@ bool wait_for_new_file(int inotify, const std::string& prefix, std::chrono::mill
         }
         for (ssize_t at = 0; at < n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (event->len && std::string(event->name).starts_with(prefix)) return true;
+            if (event->len && std::string(event->name).starts_with(prefix))
+                return true;
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
     return false;
 }
 
-TEST_F(CliTest, ARunEndedBySignalMidSaveLeavesNoTemporaryFile) {
+TEST_F(CliTest, ARunEndedBySignalMidSaveLeavesNoTemporaryFile)
+{
     // A savegame large enough that its new copy takes a while to write.
-    std::vector<std::string> lines = {".settimeofday 1.000000", ".createandselvehiclewithname \"char_0\"",
-                                      ".setenergy 5.000000"};
-    while (lines.size() < 9000) lines.push_back(";" + std::string(4000, 'x'));
+    std::vector<std::string> lines = {
+        ".settimeofday 1.000000", ".createandselvehiclewithname \"char_0\"", ".setenergy 5.000000"};
+    while (lines.size() < 9000)
+        lines.push_back(";" + std::string(4000, 'x'));
     const std::string original = crlf_lines(lines);
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
@@ -400,13 +442,14 @@ TEST_F(CliTest, ARunEndedBySignalMidSaveLeavesNoTemporaryFile) {
             const int inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
             ASSERT_GE(inotify, 0);
             ASSERT_GE(::inotify_add_watch(inotify, work_.c_str(), IN_CREATE), 0);
-            const Started run = start_program(VANDRALIS_SAVE_PROGRAM,
-                                              {"set", file.string(), "charEnergy=6"}, io_folder("sig"));
+            const Started run = start_program(
+                VANDRALIS_SAVE_PROGRAM, {"set", file.string(), "charEnergy=6"}, io_folder("sig"));
             if (wait_for_new_file(inotify, ".vandralis-", std::chrono::seconds(10)))
                 ::kill(run.pid, signal);
             ::close(inotify);
             const ProgramRun ended = wait_program(run);
-            if (ended.signal != signal) continue;  // it had finished: try again
+            if (ended.signal != signal)
+                continue;  // it had finished: try again
             interrupted = true;
             EXPECT_EQ(read_bytes(file), original);
             EXPECT_EQ(read_bytes(work_ / "Slot1.bak"), "an earlier backup\r\n");
@@ -417,8 +460,10 @@ TEST_F(CliTest, ARunEndedBySignalMidSaveLeavesNoTemporaryFile) {
 }
 
 // After the rename, the folder is flushed too, or a power cut could bring the old script back.
-TEST_F(CliTest, TheFolderIsFlushedAfterTheRename) {
-    if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+TEST_F(CliTest, TheFolderIsFlushedAfterTheRename)
+{
+    if (::access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed";
     const fs::path file = copy_fixture("realistic.n");
     const fs::path trace = io_folder("trace") / "calls";
     const ProgramRun traced = run_program(
@@ -431,10 +476,12 @@ TEST_F(CliTest, TheFolderIsFlushedAfterTheRename) {
     ASSERT_EQ(traced.exitCode, 0) << traced.err;
     std::vector<std::string> calls;
     std::istringstream in(read_bytes(trace));
-    for (std::string line; std::getline(in, line);) calls.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        calls.push_back(line);
     std::size_t lastRename = 0;
     for (std::size_t i = 0; i < calls.size(); ++i)
-        if (calls[i].find(" rename") != std::string::npos) lastRename = i;
+        if (calls[i].find(" rename") != std::string::npos)
+            lastRename = i;
     ASSERT_GT(lastRename, 0u) << "no rename traced";
     // After it: the folder opened as a folder, then flushed through that descriptor.
     std::string folderFd;

@@ -35,7 +35,8 @@ TEST_P(CliRefusesEdit, LeavesFileAndBackupAsTheyWere)
         const fs::path file = copy_fixture("realistic.n");
         write_file("realistic.bak", kOldBackup);
         std::vector<std::string> args = {"set"};
-        if (*option) args.push_back(option);
+        if (*option)
+            args.push_back(option);
         args.push_back(file.string());
         args.insert(args.end(), GetParam().edits.begin(), GetParam().edits.end());
 
@@ -78,8 +79,8 @@ struct RefusedFile {
     const char* name;
     // Makes FILE in the work folder; returns its name there.
     std::function<std::string(const fs::path& work)> make;
-    std::string says;  // after "<FILE>: "
-    bool showToo;      // refused by show as well (a file that may only be read is shown)
+    std::string says;         // after "<FILE>: "
+    bool showToo;             // refused by show as well (a file that may only be read is shown)
     bool noBackupToo = true;  // refused without a backup too
 };
 void PrintTo(const RefusedFile& r, std::ostream* os) { *os << r.name; }
@@ -107,42 +108,42 @@ TEST_P(CliRefusesFile, WithOneLineNamingItAndChangesNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CliRefusesFile,
-    ::testing::Values(
-        RefusedFile{"missing", [](const fs::path&) { return std::string("slot1.n"); },
-                    "the file does not exist.", true},
-        RefusedFile{"folder",
-                    [](const fs::path& work) {
-                        fs::create_directory(work / "slot2.n");
-                        return std::string("slot2.n");
-                    },
-                    "is a folder, not a file.", true},
+const RefusedFile kRefusedFiles[] = {
+    RefusedFile{"missing", [](const fs::path&) { return std::string("slot1.n"); },
+                "the file does not exist.", true},
+    RefusedFile{"folder",
+                [](const fs::path& work) {
+                    fs::create_directory(work / "slot2.n");
+                    return std::string("slot2.n");
+                },
+                "is a folder, not a file.", true},
 #ifndef _WIN32
-        RefusedFile{"fifo",
-                    [](const fs::path& work) {
-                        EXPECT_EQ(::mkfifo((work / "slot3.n").c_str(), 0600), 0);
-                        return std::string("slot3.n");
-                    },
-                    "is a FIFO (named pipe), not a savegame file; it is not read.", true},
-        RefusedFile{"write_protected",
-                    [](const fs::path& work) {
-                        write_bytes(work / "slot4.n", data_bytes("cli/realistic.n"));
-                        fs::permissions(work / "slot4.n", fs::perms::owner_read | fs::perms::group_read |
-                                                              fs::perms::others_read);
-                        return std::string("slot4.n");
-                    },
-                    "is write-protected.", false},
+    RefusedFile{"fifo",
+                [](const fs::path& work) {
+                    EXPECT_EQ(::mkfifo((work / "slot3.n").c_str(), 0600), 0);
+                    return std::string("slot3.n");
+                },
+                "is a FIFO (named pipe), not a savegame file; it is not read.", true},
+    RefusedFile{"write_protected",
+                [](const fs::path& work) {
+                    write_bytes(work / "slot4.n", data_bytes("cli/realistic.n"));
+                    fs::permissions(work / "slot4.n", fs::perms::owner_read |
+                                                          fs::perms::group_read |
+                                                          fs::perms::others_read);
+                    return std::string("slot4.n");
+                },
+                "is write-protected.", false},
 #endif
-        RefusedFile{"its_own_backup",
-                    [](const fs::path& work) {
-                        write_bytes(work / "slot5.bak", data_bytes("cli/realistic.n"));
-                        return std::string("slot5.bak");
-                    },
-                    "is its own backup (slot5.bak), so no copy of it could be kept; use "
-                    "--no-backup to write it anyway.",
-                    false, false}),
-    RowName());
+    RefusedFile{"its_own_backup",
+                [](const fs::path& work) {
+                    write_bytes(work / "slot5.bak", data_bytes("cli/realistic.n"));
+                    return std::string("slot5.bak");
+                },
+                "is its own backup (slot5.bak), so no copy of it could be kept; use "
+                "--no-backup to write it anyway.",
+                false, false}};
+
+INSTANTIATE_TEST_SUITE_P(Table, CliRefusesFile, ::testing::ValuesIn(kRefusedFiles), RowName());
 
 TEST_F(CliTest, ABackupIsWrittenWithoutACopyWhenSaidOutright)
 {

@@ -11,12 +11,15 @@ namespace vandralis::test {
 
 namespace fs = std::filesystem;
 
-void CliTest::SetUp() {
+void CliTest::SetUp()
+{
     // A fresh folder of our own (mkdtemp is POSIX only): create_directory fails on a clash.
     std::random_device random;
     for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
-        const fs::path candidate = fs::temp_directory_path() / ("vandralis-cli-" + std::to_string(random()));
-        if (fs::create_directory(candidate)) root_ = candidate;
+        const fs::path candidate =
+            fs::temp_directory_path() / ("vandralis-cli-" + std::to_string(random()));
+        if (fs::create_directory(candidate))
+            root_ = candidate;
     }
     ASSERT_FALSE(root_.empty()) << "cannot create a temporary folder";
     work_ = root_ / fs::path(u8"save folder \u00E4, 1");
@@ -25,20 +28,24 @@ void CliTest::SetUp() {
     fs::create_directories(io_);
 }
 
-void CliTest::TearDown() {
+void CliTest::TearDown()
+{
     std::error_code ignored;
     fs::remove_all(root_, ignored);
 }
 
-ProgramRun CliTest::run(const std::vector<std::string>& args) {
+ProgramRun CliTest::run(const std::vector<std::string>& args)
+{
     return run_program(VANDRALIS_SAVE_PROGRAM, args, io_);
 }
 
-fs::path CliTest::copy_fixture(const std::string& name, const std::string& as) {
+fs::path CliTest::copy_fixture(const std::string& name, const std::string& as)
+{
     return write_file(as.empty() ? name : as, fixture_bytes(name));
 }
 
-fs::path CliTest::write_file(const std::string& name, const std::string& bytes) {
+fs::path CliTest::write_file(const std::string& name, const std::string& bytes)
+{
     const fs::path file = work_ / name;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -49,12 +56,14 @@ fs::path CliTest::write_file(const std::string& name, const std::string& bytes) 
 
 std::string CliTest::fixture_bytes(const std::string& name) { return data_bytes("cli/" + name); }
 
-std::string CliTest::read_bytes(const fs::path& file) {
+std::string CliTest::read_bytes(const fs::path& file)
+{
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::set<std::string> CliTest::folder_entries() const {
+std::set<std::string> CliTest::folder_entries() const
+{
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(work_)) {
         names.insert(entry.path().filename().string());
@@ -62,26 +71,31 @@ std::set<std::string> CliTest::folder_entries() const {
     return names;
 }
 
-fs::path CliTest::io_folder(const std::string& name) const {
+fs::path CliTest::io_folder(const std::string& name) const
+{
     const fs::path folder = io_ / name;
     fs::create_directories(folder);
     return folder;
 }
 
-std::string crlf_lines(const std::vector<std::string>& lines) {
+std::string crlf_lines(const std::vector<std::string>& lines)
+{
     std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
+    for (const std::string& line : lines)
+        text += line + "\r\n";
     return text;
 }
 
-FlatJson parse_show_output(const ProgramRun& run) {
+FlatJson parse_show_output(const ProgramRun& run)
+{
     std::string error;
     std::optional<FlatJson> json = parse_flat_json(run.out, &error);
     EXPECT_TRUE(json.has_value()) << error << "\n" << run.out;
     return json.value_or(FlatJson{});
 }
 
-void expect_one_line_failure(const ProgramRun& run, const std::string& mentions) {
+void expect_one_line_failure(const ProgramRun& run, const std::string& mentions)
+{
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.exitCode, -1) << "the program did not exit normally";
     EXPECT_EQ(run.out, "");
@@ -96,7 +110,8 @@ void expect_one_line_failure(const ProgramRun& run, const std::string& mentions)
 
 namespace vandralis::test {
 
-void expect_failure(const ProgramRun& run, int exitCode, const std::string& line) {
+void expect_failure(const ProgramRun& run, int exitCode, const std::string& line)
+{
     EXPECT_FALSE(run.timedOut) << "the program did not end";
     EXPECT_EQ(run.exitCode, exitCode) << run.err;
     EXPECT_EQ(run.out, "");

@@ -10,7 +10,8 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 // What the game wrote into realistic.n, as show must report it.
-FlatJson realistic_values() {
+FlatJson realistic_values()
+{
     return {
         {"timeOfDay", "720.000000"s},
         {"objective", "Find the crystal near G\u00F6ran\u2019s hut \u2013 quickly"s},
@@ -32,7 +33,8 @@ FlatJson realistic_values() {
 }
 
 // The window's contents before any savegame is read.
-FlatJson starting_values(long long lineCount) {
+FlatJson starting_values(long long lineCount)
+{
     return {
         {"timeOfDay", ""s},          {"objective", ""s},        {"charEnergy", "0"s},
         {"charMaxEnergy", "0"s},     {"charPosX", "000"s},      {"charPosY", "000"s},
@@ -106,16 +108,17 @@ TEST_F(CliTest, ShowStartsFromTheWindowsStartingValues)
 
 // realistic.n after `set` with the edits of kEdits: every recognised line rebuilt from the
 // values, every other line as read without its indentation.
-const std::vector<std::string> kEdits = {
-    "charEnergy=80", "objective=\u00DCber \u20AC \u2013 done", "charCanFly=false",
-    "charBackpack=2", "islandPosX=-12"};
+const std::vector<std::string> kEdits = {"charEnergy=80", "objective=\u00DCber \u20AC \u2013 done",
+                                         "charCanFly=false", "charBackpack=2", "islandPosX=-12"};
 
-std::string realistic_after_edits() {
+std::string realistic_after_edits()
+{
     return crlf_lines({
         ";Vandralis savegame, written by the game",
         ".setgamespeed 1.000000",
         ".settimeofday 720.000000",
-        ".addcookie \"__objective\" \"\xDC" "ber \x80 \x96 done\"",
+        ".addcookie \"__objective\" \"\xDC"
+        "ber \x80 \x96 done\"",
         ".addcookie \"__visited_hub\" \"1\"",
         ".setweather \"rain\"",
         ".setposition 9.000000 9.000000 9.000000",
@@ -127,7 +130,8 @@ std::string realistic_after_edits() {
         ".setmaxartefacts 12",
         ".setcanfly false",
         ".setattachslottarget 0 \"backpack_s\"",
-        ".setname \"R\xFC" "diger \xBBthe bold\xAB \x80\"",
+        ".setname \"R\xFC"
+        "diger \xBBthe bold\xAB \x80\"",
         ".createandselvehiclewithname \"first_island\" \"island\"",
         ".setposition -12.000000 20.000000 -3000.000000",
         ".setdirection 0.000000 90.000000 0.000000",
@@ -139,7 +143,8 @@ std::string realistic_after_edits() {
 }
 
 std::vector<std::string> set_args(std::vector<std::string> options, const fs::path& file,
-                                  const std::vector<std::string>& edits) {
+                                  const std::vector<std::string>& edits)
+{
     options.insert(options.begin(), "set");
     options.push_back(file.string());
     options.insert(options.end(), edits.begin(), edits.end());
@@ -203,7 +208,8 @@ TEST_F(CliTest, SetThenShowGivesBackEachFieldsValue)
     } cases[] = {
         {"timeOfDay", "1234.500000", "1234.500000"s},
         {"timeOfDay", "", ""s},
-        {"objective", "North, then 'east' \u2013 \u20AC5 \u00E4\u00DF", "North, then 'east' \u2013 \u20AC5 \u00E4\u00DF"s},
+        {"objective", "North, then 'east' \u2013 \u20AC5 \u00E4\u00DF",
+         "North, then 'east' \u2013 \u20AC5 \u00E4\u00DF"s},
         {"charEnergy", "7", "7"s},
         {"charMaxEnergy", "300", "300"s},
         {"charPosX", "-1", "-1"s},
@@ -236,34 +242,35 @@ TEST_F(CliTest, DryRunPrintsEachChangedLineAndChangesNothing)
 {
     const fs::path file = copy_fixture("realistic.n");
     write_file("realistic.bak", "an older backup\r\n");
-    const ProgramRun dry = run(set_args({"--dry-run"}, file, {"charEnergy=80", "objective=Go \u20AC"}));
+    const ProgramRun dry =
+        run(set_args({"--dry-run"}, file, {"charEnergy=80", "objective=Go \u20AC"}));
     ASSERT_EQ(dry.exitCode, 0) << dry.err;
     EXPECT_EQ(dry.err, "");
     // Rewritten lines, and lines that only lose their indentation, are listed; a tab shows as
     // \t, so the indentation that goes is plain to see.
-    EXPECT_EQ(dry.out,
-              "4 old:   .addcookie \"__objective\" \"Find the crystal near G\u00F6ran\u2019s hut \u2013 quickly\"\n"
-              "4 new: .addcookie \"__objective\" \"Go \u20AC\"\n"
-              "9 old: \\t.setposition 120.500000 -4.000000 330.000000\n"
-              "9 new: .setposition 120.000000 -4.000000 330.000000\n"
-              "10 old: \\t.setdirection 0.000000 -123.456789 0.000000\n"
-              "10 new: .setdirection 0.000000 -123.456789 0.000000\n"
-              "11 old: \\t.setmaxenergy 250.000000\n"
-              "11 new: .setmaxenergy 250.000000\n"
-              "12 old: \\t.setenergy 75.500000\n"
-              "12 new: .setenergy 80.000000\n"
-              "13 old: \\t.setmaxartefacts 12\n"
-              "13 new: .setmaxartefacts 12\n"
-              "14 old: \\t.setcanfly true\n"
-              "14 new: .setcanfly true\n"
-              "15 old: \\t.setattachslottarget 0 \"backpack_j\"\n"
-              "15 new: .setattachslottarget 0 \"backpack_j\"\n"
-              "16 old: \\t.setname \"R\u00FCdiger \u00BBthe bold\u00AB \u20AC\"\n"
-              "16 new: .setname \"R\u00FCdiger \u00BBthe bold\u00AB \u20AC\"\n"
-              "18 old:   .setposition 5000.000000 20.000000 -3000.000000\n"
-              "18 new: .setposition 5000.000000 20.000000 -3000.000000\n"
-              "19 old:   .setdirection 0.000000 90.000000 0.000000\n"
-              "19 new: .setdirection 0.000000 90.000000 0.000000\n");
+    EXPECT_EQ(dry.out, "4 old:   .addcookie \"__objective\" \"Find the crystal near "
+                       "G\u00F6ran\u2019s hut \u2013 quickly\"\n"
+                       "4 new: .addcookie \"__objective\" \"Go \u20AC\"\n"
+                       "9 old: \\t.setposition 120.500000 -4.000000 330.000000\n"
+                       "9 new: .setposition 120.000000 -4.000000 330.000000\n"
+                       "10 old: \\t.setdirection 0.000000 -123.456789 0.000000\n"
+                       "10 new: .setdirection 0.000000 -123.456789 0.000000\n"
+                       "11 old: \\t.setmaxenergy 250.000000\n"
+                       "11 new: .setmaxenergy 250.000000\n"
+                       "12 old: \\t.setenergy 75.500000\n"
+                       "12 new: .setenergy 80.000000\n"
+                       "13 old: \\t.setmaxartefacts 12\n"
+                       "13 new: .setmaxartefacts 12\n"
+                       "14 old: \\t.setcanfly true\n"
+                       "14 new: .setcanfly true\n"
+                       "15 old: \\t.setattachslottarget 0 \"backpack_j\"\n"
+                       "15 new: .setattachslottarget 0 \"backpack_j\"\n"
+                       "16 old: \\t.setname \"R\u00FCdiger \u00BBthe bold\u00AB \u20AC\"\n"
+                       "16 new: .setname \"R\u00FCdiger \u00BBthe bold\u00AB \u20AC\"\n"
+                       "18 old:   .setposition 5000.000000 20.000000 -3000.000000\n"
+                       "18 new: .setposition 5000.000000 20.000000 -3000.000000\n"
+                       "19 old:   .setdirection 0.000000 90.000000 0.000000\n"
+                       "19 new: .setdirection 0.000000 90.000000 0.000000\n");
     EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
     EXPECT_EQ(read_bytes(work_ / "realistic.bak"), "an older backup\r\n");
     EXPECT_EQ(folder_entries(), (std::set<std::string>{"realistic.n", "realistic.bak"}));
@@ -271,11 +278,12 @@ TEST_F(CliTest, DryRunPrintsEachChangedLineAndChangesNothing)
 
 TEST_F(CliTest, DryRunPrintsNothingWhenNoLineWouldChange)
 {
-    const std::string script = crlf_lines({
-        ".settimeofday 10.000000", ".createandselvehiclewithname \"char_0\"",
-        ".setenergy 5.000000", ".setcanfly false", ";rest"});
+    const std::string script =
+        crlf_lines({".settimeofday 10.000000", ".createandselvehiclewithname \"char_0\"",
+                    ".setenergy 5.000000", ".setcanfly false", ";rest"});
     const fs::path file = write_file("flat.n", script);
-    const ProgramRun dry = run(set_args({"--dry-run"}, file, {"charEnergy=5", "timeOfDay=10.000000"}));
+    const ProgramRun dry =
+        run(set_args({"--dry-run"}, file, {"charEnergy=5", "timeOfDay=10.000000"}));
     ASSERT_EQ(dry.exitCode, 0) << dry.err;
     EXPECT_EQ(dry.out, "");
     EXPECT_EQ(read_bytes(file), script);

@@ -14,22 +14,28 @@ namespace vandralis::test {
 
 namespace {
 
-std::string slurp(const std::filesystem::path& file) {
+std::string slurp(const std::filesystem::path& file)
+{
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-[[noreturn]] void fail(const char* what) {
-    throw std::runtime_error(std::string(what) + " failed, error " + std::to_string(GetLastError()));
+[[noreturn]] void fail(const char* what)
+{
+    throw std::runtime_error(std::string(what) + " failed, error " +
+                             std::to_string(GetLastError()));
 }
 
 // A Windows command line is UTF-16 and cannot carry bytes that are not UTF-8; those become
 // U+FFFD, as Windows itself converts them, which the program must refuse just the same.
-std::wstring widen(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                      nullptr, 0);
-    if (n <= 0) fail("MultiByteToWideChar");
+std::wstring widen(const std::string& utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    if (n <= 0)
+        fail("MultiByteToWideChar");
     std::wstring wide(static_cast<std::size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
     return wide;
@@ -37,7 +43,8 @@ std::wstring widen(const std::string& utf8) {
 
 // One argument as the C runtime reads it back: in quotes, with backslashes doubled where they
 // stand before a quote (or the closing quote) and quotes escaped.
-void append_quoted(std::wstring& line, const std::wstring& arg) {
+void append_quoted(std::wstring& line, const std::wstring& arg)
+{
     line += L'"';
     std::size_t backslashes = 0;
     for (wchar_t c : arg) {
@@ -53,18 +60,21 @@ void append_quoted(std::wstring& line, const std::wstring& arg) {
     line += L'"';
 }
 
-HANDLE inheritable_output(const std::filesystem::path& file) {
+HANDLE inheritable_output(const std::filesystem::path& file)
+{
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) fail("CreateFileW");
+    if (h == INVALID_HANDLE_VALUE)
+        fail("CreateFileW");
     return h;
 }
 
 }  // namespace
 
 ProgramRun run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
-                       const std::filesystem::path& ioFolder) {
+                       const std::filesystem::path& ioFolder)
+{
     const auto outPath = ioFolder / "stdout";
     const auto errPath = ioFolder / "stderr";
 
@@ -88,14 +98,16 @@ ProgramRun run_program(const std::filesystem::path& program, const std::vector<s
                                         nullptr, nullptr, &startup, &process);
     CloseHandle(out);
     CloseHandle(err);
-    if (!started) fail("CreateProcessW");
+    if (!started)
+        fail("CreateProcessW");
 
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     const BOOL gotCode = GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    if (!gotCode) fail("GetExitCodeProcess");
+    if (!gotCode)
+        fail("GetExitCodeProcess");
 
     ProgramRun run;
     run.exitCode = static_cast<int>(code);

@@ -1,10 +1,10 @@
 // Powerframe as a container of the window's fields.
 #include "controls/control_error.h"
 #include "controls/control_host.h"
-#include "controls/property_bag.h"
 #include "controls/pflabel.h"
 #include "controls/picture_box.h"
 #include "controls/powerframe.h"
+#include "controls/property_bag.h"
 #include "controls/twips.h"
 #include "controls/vb_label.h"
 
@@ -70,7 +70,8 @@ TEST(FrameContainer, ControlsPlacedInsideLieAboveTheDrawing)
     frame.show();
     const QImage shot = frame.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shot.pixel(0, twipsToPixels(200)), qRgb(255, 0, 0)) << "left line over the field";
-    EXPECT_EQ(shot.pixel(twipsToPixels(300), twipsToPixels(100)), qRgb(255, 0, 0)) << "top line over the field";
+    EXPECT_EQ(shot.pixel(twipsToPixels(300), twipsToPixels(100)), qRgb(255, 0, 0))
+        << "top line over the field";
     EXPECT_EQ(shot.pixel(0, twipsToPixels(1000)), qRgb(0, 0, 0)) << "the line is there elsewhere";
 }
 
@@ -169,4 +170,3 @@ TEST(FrameLayout, DesignerShowsTheHeaderStripWhenItHasText)
 }  // namespace
 
 #include "container_test.moc"
-

@@ -3,15 +3,14 @@
 
 #include "controls/control_error.h"
 #include "controls/control_host.h"
-#include "controls/property_bag.h"
 #include "controls/picture_box.h"
 #include "controls/powerframe.h"
+#include "controls/property_bag.h"
 #include "controls/twips.h"
 #include "controls/vb_label.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
-
 
 using namespace vandralis;
 
@@ -70,7 +69,9 @@ TEST(FrameStyleOrder, LaterLinesCoverEarlierOnesAtCrossings)
     auto frame = frameOfSurface(1455, 1575);
     frame->setSetstyle(0);
     const QImage& image = frame->pct()->image();
-    const auto at = [&](double x, double y) { return image.pixel(twipsToPixels(x), twipsToPixels(y)); };
+    const auto at = [&](double x, double y) {
+        return image.pixel(twipsToPixels(x), twipsToPixels(y));
+    };
     EXPECT_EQ(at(10, 100), rgb(0x808080)) << "top grey (line 3) over inner left white (line 2)";
     EXPECT_EQ(at(1425, 100), rgb(0xFFFFFF)) << "right white (line 6) over top grey (line 3)";
     EXPECT_EQ(at(1415, 120), rgb(0x808080)) << "right grey (line 5) over inner top white (line 4)";
@@ -83,13 +84,15 @@ TEST(FrameStyleOrder, LaterLinesCoverEarlierOnesAtCrossings)
 TEST(FrameSmallSurface, IsDrawnWithoutAMinimumSize)
 {
     // Whole pixels of 15 twips, so that the surface is exactly as large as asked.
-    for (const auto [W, H] : {std::pair{600.0, 105.0}, std::pair{30.0, 1575.0}, std::pair{30.0, 105.0}}) {
+    for (const auto& [W, H] :
+         {std::pair{600.0, 105.0}, std::pair{30.0, 1575.0}, std::pair{30.0, 105.0}}) {
         SCOPED_TRACE(std::to_string(W) + " x " + std::to_string(H));
         auto frame = frameOfSurface(W, H);
         ASSERT_EQ(frame->pct()->heightTwips(), H);
         frame->setSetstyle(0);
         EXPECT_EQ(frame->setstyle(), 0);
-        const QString diff = compareWithLines(frame->pct()->image(), frameLines(0, float(W), float(H)));
+        const QString diff =
+            compareWithLines(frame->pct()->image(), frameLines(0, float(W), float(H)));
         EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
     }
     auto frame = frameOfSurface(600, 105);
@@ -127,8 +130,13 @@ TEST(FramePenPattern, DottedPatternLeavesGapsAlongEveryLine)
     frame->setSetstyle(1);
     frame->setDrawStyle(2);  // redraws style 1 with the new pattern
     const QImage& image = frame->pct()->image();
-    const int top = twipsToPixels(100), left = 0, right = twipsToPixels(2970), bottom = twipsToPixels(2220);
-    struct Run { bool horizontal; int fixed, from, to; quint32 colour; };
+    const int top = twipsToPixels(100), left = 0, right = twipsToPixels(2970),
+              bottom = twipsToPixels(2220);
+    struct Run {
+        bool horizontal;
+        int fixed, from, to;
+        quint32 colour;
+    };
     const Run runs[] = {{false, left, twipsToPixels(200), twipsToPixels(2000), 0x808080},
                         {true, top, twipsToPixels(200), twipsToPixels(2800), 0x808080},
                         {false, right, twipsToPixels(200), twipsToPixels(2000), 0xFFFFFF},
@@ -177,7 +185,8 @@ TEST_P(StyleWithoutLines, ClearsDrawsNothingAndReadsBackAsSet)
     frame->setSetstyle(1);
     QSignalSpy reports(frame.get(), &UserControl::propertyChanged);
     frame->setSetstyle(GetParam());
-    EXPECT_TRUE(compareWithLines(frame->pct()->image(), {}).isEmpty()) << "the old frame is cleared";
+    EXPECT_TRUE(compareWithLines(frame->pct()->image(), {}).isEmpty())
+        << "the old frame is cleared";
     EXPECT_EQ(frame->setstyle(), GetParam());
     EXPECT_EQ(frame->laststyle(), GetParam());
     ASSERT_EQ(reports.count(), 1);
@@ -263,12 +272,14 @@ TEST(FrameOnScreen, CaptionHidesTheTopLineAndPictureLiesUnderTheLines)
     const int topLine = twipsToPixels(100);
     ASSERT_TRUE(caption.top() <= topLine && caption.bottom() >= topLine);
     for (int x = caption.left(); x <= caption.right(); ++x)
-        EXPECT_NE(shot.pixel(x, topLine), rgb(0x808080)) << "line shows through the caption at x " << x;
+        EXPECT_NE(shot.pixel(x, topLine), rgb(0x808080))
+            << "line shows through the caption at x " << x;
     for (int x = caption.right() + 2; x < twipsToPixels(2900); ++x)
         ASSERT_EQ(shot.pixel(x, topLine), rgb(0x808080)) << "top line missing at x " << x;
     EXPECT_EQ(shot.pixel(0, twipsToPixels(1000)), rgb(0x808080)) << "left line over the picture";
     EXPECT_EQ(shot.pixel(twipsToPixels(300), twipsToPixels(1000)), qRgb(255, 0, 0)) << "picture";
-    EXPECT_EQ(shot.pixel(twipsToPixels(1500), twipsToPixels(1000)), qRgb(255, 255, 0)) << "back colour";
+    EXPECT_EQ(shot.pixel(twipsToPixels(1500), twipsToPixels(1000)), qRgb(255, 255, 0))
+        << "back colour";
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <QPoint>
 #include <QString>
 
-
 using namespace vandralis;
 
 namespace {
@@ -34,10 +33,10 @@ QList<FrameLine> frameLines(int style, float W, float H)
     QList<FrameLine> lines;
     switch (style) {
     case 0:
-        lines = {{0, 100, 0, 1555, grey},         {10, 110, 10, 1555, white},
-                 {0, 100, 1435, 100, grey},       {10, 120, 1435, 120, white},
-                 {1415, 100, 1415, 1535, grey},   {1425, 110, 1425, 1555, white},
-                 {0, 1535, 1425, 1535, grey},     {0, 1545, 1425, 1545, white}};
+        lines = {{0, 100, 0, 1555, grey},       {10, 110, 10, 1555, white},
+                 {0, 100, 1435, 100, grey},     {10, 120, 1435, 120, white},
+                 {1415, 100, 1415, 1535, grey}, {1425, 110, 1425, 1555, white},
+                 {0, 1535, 1425, 1535, grey},   {0, 1545, 1425, 1545, white}};
         break;
     case 1: lines = single(grey, grey, white, white); break;
     case 2: lines = single(white, white, grey, grey); break;
@@ -78,12 +77,16 @@ QString compareWithLines(const QImage& image, const QList<FrameLine>& lines)
             const QPoint p(x, y);
             const QRgb actual = image.pixel(p);
             const auto it = expected.constFind(p);
-            const bool ok = it == expected.constEnd() ? qAlpha(actual) == 0 : actual == (rgbOf(*it) | 0xFF000000u);
+            const bool ok = it == expected.constEnd() ? qAlpha(actual) == 0
+                                                      : actual == (rgbOf(*it) | 0xFF000000u);
             if (!ok && ++differences <= 5) {
                 report += QStringLiteral("(%1,%2): got #%3 want %4\n")
-                              .arg(x).arg(y).arg(actual, 8, 16, QLatin1Char('0'))
-                              .arg(it == expected.constEnd() ? QStringLiteral("nothing")
-                                                             : QStringLiteral("#%1").arg(*it, 6, 16, QLatin1Char('0')));
+                              .arg(x)
+                              .arg(y)
+                              .arg(actual, 8, 16, QLatin1Char('0'))
+                              .arg(it == expected.constEnd()
+                                       ? QStringLiteral("nothing")
+                                       : QStringLiteral("#%1").arg(*it, 6, 16, QLatin1Char('0')));
             }
         }
     }

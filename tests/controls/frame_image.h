@@ -4,7 +4,6 @@
 #include <QList>
 #include <QtGlobal>
 
-
 // An independent rendering of a frame for comparison: the axis-parallel lines of a style, given
 // in twips, in drawing order, rasterised pixel by pixel with later lines covering earlier ones.
 struct FrameLine {

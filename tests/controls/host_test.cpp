@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-
 using namespace vandralis;
 
 namespace {
@@ -72,7 +71,8 @@ TEST_P(HostLoadFailure, ReportsAndStillSizesTheControl)
     PropertyBag bag{{"_extentx", 3000.0f}, {"_extenty", 1500.0f}, {c.key, c.value}};
     EXPECT_FALSE(host.load(frame, bag));
     ASSERT_FALSE(host.errors().isEmpty());
-    EXPECT_TRUE(host.errors().first().contains("ReadProperties")) << host.errors().first().toStdString();
+    EXPECT_TRUE(host.errors().first().contains("ReadProperties"))
+        << host.errors().first().toStdString();
     EXPECT_EQ(frame.size(), QSize(200, 100));
 }
 
@@ -108,7 +108,10 @@ TEST(HostNotifications, ReadThenExtentThenShowInThatOrder)
     public:
         QStringList calls;
         void UserControl_ReadProperties(PropertyBag&) override { calls << "Read"; }
-        void UserControl_Resize() override { calls << QStringLiteral("Resize %1x%2").arg(width()).arg(height()); }
+        void UserControl_Resize() override
+        {
+            calls << QStringLiteral("Resize %1x%2").arg(width()).arg(height());
+        }
         void UserControl_Show() override { calls << "Show"; }
     };
     ControlHost host;

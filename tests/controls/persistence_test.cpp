@@ -1,15 +1,14 @@
 // The stored form of the controls: the property store's rules, and each control's keys, order
 // and defaults when written and read.
 #include "controls/control_host.h"
-#include "controls/picture_box.h"
 #include "controls/pflabel.h"
+#include "controls/picture_box.h"
 #include "controls/powerframe.h"
 #include "controls/property_bag.h"
 #include "controls/vb_label.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
-
 
 using namespace vandralis;
 
@@ -32,16 +31,14 @@ TEST_P(StoreWriteRule, WritesOnlyValuesThatDifferFromTheirDefault)
     EXPECT_EQ(bag.ReadProperty("key", QVariant()).isValid(), c.written);
 }
 
-QFont someFont()
-{
-    return QFont("Sans Serif", 9);
-}
+QFont someFont() { return QFont("Sans Serif", 9); }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, StoreWriteRule,
     ::testing::Values(WriteCase{"same text", QString("Powerframe"), QString("Powerframe"), false},
                       WriteCase{"other text", QString("Main"), QString("Powerframe"), true},
-                      WriteCase{"text differs only in case", QString("main"), QString("Main"), true},
+                      WriteCase{"text differs only in case", QString("main"), QString("Main"),
+                                true},
                       WriteCase{"same number", 0x80000012u, 0x80000012u, false},
                       WriteCase{"int and float equal", 0, 0.0f, false},
                       WriteCase{"zero float against empty string", 0.0f, QString(), true},
@@ -78,9 +75,10 @@ PropertyBag storedGroup(bool withEnabled)
 {
     QFont font("MS Sans Serif");
     font.setPointSizeF(8.25);
-    PropertyBag bag{{"_extentx", 3000.0f},   {"_extenty", 2250.0f},      {"caption", QString("Savegames")},
-                    {"font", font},          {"forecolor", 0x00FF0000},  {"setstyle", 1},
-                    {"specialheight", 0.0f}, {"scaption", QString()}};
+    PropertyBag bag{
+        {"_extentx", 3000.0f},   {"_extenty", 2250.0f},     {"caption", QString("Savegames")},
+        {"font", font},          {"forecolor", 0x00FF0000}, {"setstyle", 1},
+        {"specialheight", 0.0f}, {"scaption", QString()}};
     if (withEnabled)
         bag.setValue("enabled", true);
     return bag;
@@ -155,9 +153,9 @@ TEST(FramePersistence, WritingThenReadingGivesTheSameControl)
     ControlHost host;
     PropertyBag saved;
     ASSERT_TRUE(host.save(original, saved));
-    EXPECT_EQ(saved.keys(), (QStringList{"Caption", "Font", "ForeColor", "DrawStyle", "setstyle", "BackColor",
-                                         "Specialheight", "SCaption", "SpecialWidth", "Picture", "Enabled",
-                                         "_extentx", "_extenty"}));
+    EXPECT_EQ(saved.keys(), (QStringList{"Caption", "Font", "ForeColor", "DrawStyle", "setstyle",
+                                         "BackColor", "Specialheight", "SCaption", "SpecialWidth",
+                                         "Picture", "Enabled", "_extentx", "_extenty"}));
 
     Powerframe copy;
     ASSERT_TRUE(host.load(copy, saved)) << host.errors().join('\n').toStdString();
@@ -193,7 +191,10 @@ TEST(FramePersistence, ReadingDrawsFirstAtThePictureStep)
 
 TEST(FramePersistence, SpecialheightRoundsHalfToEven)
 {
-    const struct { float stored; int read; } cases[] = {{2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {300.4f, 300}, {7.6f, 8}};
+    const struct {
+        float stored;
+        int read;
+    } cases[] = {{2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {300.4f, 300}, {7.6f, 8}};
     for (const auto& c : cases) {
         Powerframe frame;
         PropertyBag bag{{"Specialheight", c.stored}};
@@ -206,7 +207,8 @@ TEST(LabelPersistence, WritesTheSevenKeysInOrderAndLeavesDefaultsOut)
 {
     ControlHost host;
     pflabel label;
-    PropertyBag stored{{"enabled", true}, {"caption", QString("X:")}, {"font", QFont("DejaVu Sans", 10)}};
+    PropertyBag stored{
+        {"enabled", true}, {"caption", QString("X:")}, {"font", QFont("DejaVu Sans", 10)}};
     ASSERT_TRUE(host.load(label, stored));
     PropertyBag saved;
     label.UserControl_WriteProperties(saved);
@@ -220,7 +222,8 @@ TEST(LabelPersistence, WritesTheSevenKeysInOrderAndLeavesDefaultsOut)
     label.setPicture(picture);
     PropertyBag all;
     label.UserControl_WriteProperties(all);
-    EXPECT_EQ(all.keys(), (QStringList{"BackColor", "ForeColor", "Enabled", "Font", "BorderStyle", "Caption", "Picture"}));
+    EXPECT_EQ(all.keys(), (QStringList{"BackColor", "ForeColor", "Enabled", "Font", "BorderStyle",
+                                       "Caption", "Picture"}));
 
     pflabel copy;
     ASSERT_TRUE(host.load(copy, all));

@@ -11,7 +11,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-
 using namespace vandralis;
 
 namespace {
@@ -32,7 +31,8 @@ QSize textSize(const QFont& font, const QString& text)
 std::unique_ptr<pflabel> loadedLabel(ControlHost& host, const QString& caption, bool enabled = true)
 {
     auto label = std::make_unique<pflabel>();
-    PropertyBag bag{{"_extentx", 2400.0f}, {"_extenty", 600.0f}, {"font", captionFont()}, {"caption", caption}};
+    PropertyBag bag{
+        {"_extentx", 2400.0f}, {"_extenty", 600.0f}, {"font", captionFont()}, {"caption", caption}};
     if (enabled)
         bag.setValue("enabled", true);
     EXPECT_TRUE(host.load(*label, bag)) << host.errors().join('\n').toStdString();
@@ -109,7 +109,8 @@ TEST(LabelEvents, MouseDownCarriesButtonShiftAndPositionInTwips)
     QSignalSpy downs(label.get(), &pflabel::MouseDown);
     QSignalSpy ups(label.get(), &pflabel::MouseUp);
     QTest::mousePress(label->lbl(), Qt::RightButton, Qt::ShiftModifier, QPoint(0, 4));
-    QTest::mouseRelease(label->lbl(), Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier, QPoint(7, 2));
+    QTest::mouseRelease(label->lbl(), Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier,
+                        QPoint(7, 2));
     ASSERT_EQ(downs.count(), 1);
     EXPECT_EQ(downs.at(0).at(0).toInt(), 2);  // right button
     EXPECT_EQ(downs.at(0).at(1).toInt(), 1);  // Shift
@@ -142,7 +143,8 @@ TEST(LabelEvents, ARightOrMiddleDoubleClickRaisesItsSecondMouseDown)
     ControlHost host;
     auto label = loadedLabel(host, "Energy:");
     label->show();
-    for (const auto [button, mask] : {std::pair{Qt::RightButton, 2}, std::pair{Qt::MiddleButton, 4}}) {
+    for (const auto& [button, mask] :
+         {std::pair{Qt::RightButton, 2}, std::pair{Qt::MiddleButton, 4}}) {
         SCOPED_TRACE(mask);
         QSignalSpy downs(label.get(), &pflabel::MouseDown);
         QSignalSpy doubles(label.get(), &pflabel::DblClick);
@@ -175,7 +177,8 @@ TEST(LabelEvents, DisabledLabelIsGreyedAndRaisesNoMouseEvents)
     for (int y = 0; y < shot.height(); ++y) {
         for (int x = 0; x < shot.width(); ++x) {
             const QColor c = shot.pixelColor(x, y);
-            EXPECT_FALSE(c.red() > 200 && c.green() < 60 && c.blue() < 60) << "ForeColor used while disabled";
+            EXPECT_FALSE(c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                << "ForeColor used while disabled";
             anyText = anyText || c != background;
         }
     }

@@ -6,8 +6,8 @@
 
 #include <QPixmap>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace vandralis;
 

@@ -39,16 +39,17 @@ namespace {
     std::abort();
 }
 
-#define EXPECT(cond)              \
-    do {                          \
-        if (!(cond))              \
-            violated(#cond);      \
+#define EXPECT(cond)                                                                               \
+    do {                                                                                           \
+        if (!(cond))                                                                               \
+            violated(#cond);                                                                       \
     } while (false)
 
 class Input {
 public:
     Input(const std::uint8_t* data, std::size_t size)
-        : bytes_(reinterpret_cast<const char*>(data), size) {}
+        : bytes_(reinterpret_cast<const char*>(data), size)
+    {}
 
     std::uint8_t byte(std::uint8_t fallback = 0)
     {
@@ -140,7 +141,9 @@ std::string model_rewrite(const std::string& line, ScriptSection& section, const
     auto position = [](const std::string& x, const std::string& y, const std::string& z) {
         return ".setposition " + x + ".000000 " + y + ".000000 " + z + ".000000";
     };
-    auto direction = [](const std::string& d) { return ".setdirection 0.000000 " + d + " 0.000000"; };
+    auto direction = [](const std::string& d) {
+        return ".setdirection 0.000000 " + d + " 0.000000";
+    };
     switch (section) {
     case ScriptSection::Main:
         if (starts(line, ".settimeofday ")) {
@@ -170,7 +173,8 @@ std::string model_rewrite(const std::string& line, ScriptSection& section, const
         else if (starts(line, ".setattachslottarget 0 \"backpack_")) {
             const char* letters = "gjs";
             if (v.charBackpack >= 0 && v.charBackpack <= 2)
-                out = std::string(".setattachslottarget 0 \"backpack_") + letters[v.charBackpack] + kDq;
+                out = std::string(".setattachslottarget 0 \"backpack_") + letters[v.charBackpack] +
+                      kDq;
         } else {
             matched = false;
             if (starts(line, ".createandselvehiclewithname \"first_island"))
@@ -187,8 +191,7 @@ std::string model_rewrite(const std::string& line, ScriptSection& section, const
             section = ScriptSection::Done;
         }
         break;
-    case ScriptSection::Done:
-        break;
+    case ScriptSection::Done: break;
     }
     return out;
 }
@@ -244,11 +247,11 @@ void check_written_shape(const std::string& written, const SaveLines& after)
 }
 
 // The thirteen text fields, in the order the input gives their edits.
-std::string SaveValues::* const kTextMembers[] = {
-    &SaveValues::timeOfDay,     &SaveValues::objective,       &SaveValues::charEnergy,
-    &SaveValues::charMaxEnergy, &SaveValues::charPosX,        &SaveValues::charPosY,
-    &SaveValues::charPosZ,      &SaveValues::charMaxArtefacts, &SaveValues::charDirection,
-    &SaveValues::islandDirection, &SaveValues::islandPosZ,    &SaveValues::islandPosY,
+std::string SaveValues::*const kTextMembers[] = {
+    &SaveValues::timeOfDay,       &SaveValues::objective,        &SaveValues::charEnergy,
+    &SaveValues::charMaxEnergy,   &SaveValues::charPosX,         &SaveValues::charPosY,
+    &SaveValues::charPosZ,        &SaveValues::charMaxArtefacts, &SaveValues::charDirection,
+    &SaveValues::islandDirection, &SaveValues::islandPosZ,       &SaveValues::islandPosY,
     &SaveValues::islandPosX,
 };
 
@@ -280,8 +283,7 @@ std::vector<std::string SaveValues::*> model_members(const std::string& line, Sc
         if (starts(line, ".setdirection "))
             return {&SaveValues::islandDirection};
         break;
-    case ScriptSection::Done:
-        break;
+    case ScriptSection::Done: break;
     }
     return {};
 }
@@ -354,7 +356,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto backpack = static_cast<std::int8_t>(in.byte(0x7F));
     const auto start_low = in.byte();
     const auto start_high = in.byte();
-    const auto start = static_cast<std::int16_t>(static_cast<std::uint16_t>(start_low | (start_high << 8)));
+    const auto start =
+        static_cast<std::int16_t>(static_cast<std::uint16_t>(start_low | (start_high << 8)));
     const auto find = in.take(in.byte() & 7u);
     std::string edits[std::size(kTextMembers)];
     bool edited[std::size(kTextMembers)] = {};
@@ -410,8 +413,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto check = check_writable(values, lines);
     EXPECT(check.ok() == writable);
     if (!check.ok()) {
-        EXPECT(check.code == (lines.count > SaveLines::kCapacity ? ScriptResult::Code::TooManyLines
-                                                                 : ScriptResult::Code::BadFieldValue));
+        EXPECT(check.code == (lines.count > SaveLines::kCapacity
+                                  ? ScriptResult::Code::TooManyLines
+                                  : ScriptResult::Code::BadFieldValue));
     }
 
     std::string rendered;

@@ -41,7 +41,8 @@ SaveValues valuesIn(const QString& file)
 {
     SaveValues values;
     SaveLines lines;
-    EXPECT_TRUE(open_save(file.toStdString(), values, lines, LineFormFix::InMemoryOnly)) << file.toStdString();
+    EXPECT_TRUE(open_save(file.toStdString(), values, lines, LineFormFix::InMemoryOnly))
+        << file.toStdString();
     return values;
 }
 
@@ -93,7 +94,12 @@ TEST_F(Controller, ABlankPathDatGivesTheEmptyGameFolderWithoutAPrompt)
 
 TEST_F(Controller, LanguageDatIsReadFirstAndChoosesTheFirstRunPrompt)
 {
-    struct Case { const char* what; std::optional<QByteArray> languageDat; QString prompt; QString lang; };
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> languageDat;
+        QString prompt;
+        QString lang;
+    };
     const Case cases[] = {
         {"no Language.dat", std::nullopt, kEnglishPrompt, "Eng"},
         {"Eng", QByteArray("Eng\r\n"), kEnglishPrompt, "Eng"},
@@ -145,7 +151,8 @@ TEST_F(Controller, AnEmptyPathDatIsAFirstRunLikeAMissingOne)
     dialogs.folderAnswers.push_back(f.game());
     EXPECT_FALSE(c.Form_Load());
     EXPECT_EQ(dialogs.count("chooser"), 1);
-    EXPECT_EQ(TestFolders::read(pathDat()), QDir::toNativeSeparators(f.game()).toLocal8Bit() + "\r\n");
+    EXPECT_EQ(TestFolders::read(pathDat()),
+              QDir::toNativeSeparators(f.game()).toLocal8Bit() + "\r\n");
 }
 
 TEST_F(Controller, ACancelledFirstRunWritesNothingAndEndsWithoutThanks)
@@ -202,7 +209,8 @@ TEST_F(Controller, SettingsLiveBesideTheProgramOrInTheUsersFolder)
         answers.folderAnswers.push_back(f.game());
         FakeUi fake;
         EXPECT_FALSE(SavegameController(fake, answers, f.settings(k.installed)).Form_Load());
-        EXPECT_EQ(TestFolders::read(k.writtenTo), QDir::toNativeSeparators(f.game()).toLocal8Bit() + "\r\n");
+        EXPECT_EQ(TestFolders::read(k.writtenTo),
+                  QDir::toNativeSeparators(f.game()).toLocal8Bit() + "\r\n");
         EXPECT_EQ(QFile::exists(f.program() + "/Path.dat"), k.writtenTo.startsWith(f.program()));
         // The next start reads it from there and shows the window.
         ScriptedDialogs none;
@@ -243,7 +251,8 @@ TEST_F(Controller, AProgramFolderTheUserCannotWriteKeepsTheSettingsInTheUsersFol
     EXPECT_EQ(answers.count("warn"), 0) << answers.allText().toStdString();
     EXPECT_EQ(answers.count("inform"), 1);
     EXPECT_FALSE(QFile::exists(f.program() + "/Path.dat"));
-    EXPECT_EQ(TestFolders::read(f.user() + "/Path.dat"), QDir::toNativeSeparators(f.game()).toLocal8Bit() + "\r\n");
+    EXPECT_EQ(TestFolders::read(f.user() + "/Path.dat"),
+              QDir::toNativeSeparators(f.game()).toLocal8Bit() + "\r\n");
     EXPECT_TRUE(restart);
     EXPECT_EQ(stored, QDir::toNativeSeparators(f.game()));
 }
@@ -252,7 +261,12 @@ TEST_F(Controller, AProgramFolderTheUserCannotWriteKeepsTheSettingsInTheUsersFol
 
 TEST_F(Controller, PickingNamesTheSlotAndReadsItsOwnScript)
 {
-    struct Case { int index; int slotnr; QString caption; QString file; };
+    struct Case {
+        int index;
+        int slotnr;
+        QString caption;
+        QString file;
+    };
     const Case cases[] = {
         {0, 1, "Savegame - 1", "Slot1"},
         {6, 7, "Savegame - 7", "Slot7"},
@@ -261,7 +275,8 @@ TEST_F(Controller, PickingNamesTheSlotAndReadsItsOwnScript)
         {20, 21, "Savegame - Quicksave", "Quicksave"},
     };
     for (const Case& k : cases)
-        f.writeSave(k.file + ".n", scriptText(withObjective("objective of " + k.file.toStdString())));
+        f.writeSave(k.file + ".n",
+                    scriptText(withObjective("objective of " + k.file.toStdString())));
     f.writeSave("Slot8.bak", scriptText({}));
     f.writeSave("Quicksave.bak", scriptText({}));
     start();
@@ -293,12 +308,19 @@ TEST_F(Controller, PickingShowsEveryValueInItsField)
     f.writeSave("Slot3.n", scriptText(s));
     start();
     c.imgsave_MouseUp(2, 2, 0, 0.f, 0.f);  // the right mouse button picks as well
-    const std::map<std::string, QString> expected{
-        {"timeOfDay", "720.000000"}, {"objective", "Find the crystal"}, {"charEnergy", "40"},
-        {"charMaxEnergy", "120"},    {"charPosX", "12"},                 {"charPosY", "-7"},
-        {"charPosZ", "140"},         {"charMaxArtefacts", "12"},         {"charDirection", "-123.456789"},
-        {"islandDirection", "270.000000"}, {"islandPosZ", "3"},          {"islandPosY", "2"},
-        {"islandPosX", "1"}};
+    const std::map<std::string, QString> expected{{"timeOfDay", "720.000000"},
+                                                  {"objective", "Find the crystal"},
+                                                  {"charEnergy", "40"},
+                                                  {"charMaxEnergy", "120"},
+                                                  {"charPosX", "12"},
+                                                  {"charPosY", "-7"},
+                                                  {"charPosZ", "140"},
+                                                  {"charMaxArtefacts", "12"},
+                                                  {"charDirection", "-123.456789"},
+                                                  {"islandDirection", "270.000000"},
+                                                  {"islandPosZ", "3"},
+                                                  {"islandPosY", "2"},
+                                                  {"islandPosX", "1"}};
     for (const auto& [field, shown] : expected)
         EXPECT_EQ(ui.text(field), shown) << field;
     EXPECT_TRUE(ui.flag("charCanFly"));
@@ -329,7 +351,9 @@ TEST_F(Controller, AValueTheNextScriptLacksKeepsWhatTheFieldShowed)
     ScriptSpec first;
     first.islandPos = "500.000000 600.000000 700.000000";
     f.writeSave("Slot1.n", scriptText(first));
-    f.writeSave("Slot2.n", ".settimeofday 60.000000\r\n.addcookie \"__objective\" \"Only main\"\r\n.startgame\r\n");
+    f.writeSave(
+        "Slot2.n",
+        ".settimeofday 60.000000\r\n.addcookie \"__objective\" \"Only main\"\r\n.startgame\r\n");
     start();
     c.imgsave_MouseUp(0, 1, 0, 0, 0);
     ui.text("timeOfDay") = QString::fromUtf8("\u65e5 not for a savegame");  // typed, never saved
@@ -339,7 +363,8 @@ TEST_F(Controller, AValueTheNextScriptLacksKeepsWhatTheFieldShowed)
     EXPECT_EQ(ui.text("objective"), "Only main");
     EXPECT_EQ(ui.text("islandPosX"), "500");
     EXPECT_EQ(ui.text("islandPosZ"), "700");
-    EXPECT_EQ(ui.text("charMaxArtefacts"), QString::fromUtf8("\u65e5 typed")) << "a field the script lacks keeps its text";
+    EXPECT_EQ(ui.text("charMaxArtefacts"), QString::fromUtf8("\u65e5 typed"))
+        << "a field the script lacks keeps its text";
 }
 
 TEST_F(Controller, PickingTheSameSavegameAgainDropsTheEdits)
@@ -503,7 +528,8 @@ TEST_F(Controller, AFolderWithoutRunSaveIsRememberedWithAWarning)
                       "remembered all the same; choose File > Select Vandralis path again if it "
                       "is not where Vandralis is installed.")
                   .arg(QDir::toNativeSeparators(elsewhere), QDir::toNativeSeparators("Run/save")));
-    EXPECT_EQ(TestFolders::read(pathDat()), QDir::toNativeSeparators(elsewhere).toLocal8Bit() + "\r\n");
+    EXPECT_EQ(TestFolders::read(pathDat()),
+              QDir::toNativeSeparators(elsewhere).toLocal8Bit() + "\r\n");
     EXPECT_EQ(c.gamepath(), QDir::toNativeSeparators(elsewhere));
 }
 
@@ -642,12 +668,14 @@ TEST_F(Controller, OnlyWhatIsWrittenIsChecked)
     EXPECT_EQ(valuesIn(f.saveFile("Slot1.n")).charEnergy, "12");
 
     c.imgsave_MouseUp(1, 1, 0, 0, 0);
-    ui.text("objective") = QString::fromUtf8("\u03a9 and \"quotes\"");  // slot 2 has no objective line
+    ui.text("objective") =
+        QString::fromUtf8("\u03a9 and \"quotes\"");  // slot 2 has no objective line
     ui.text("charEnergy") = "6";
     c.cmdsave_Click();
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
-    EXPECT_EQ(save("Slot2.n"), ".settimeofday 60.000000\r\n.createandselvehiclewithname \"char_0\"\r\n"
-                               ".setenergy 6.000000\r\n");
+    EXPECT_EQ(save("Slot2.n"),
+              ".settimeofday 60.000000\r\n.createandselvehiclewithname \"char_0\"\r\n"
+              ".setenergy 6.000000\r\n");
 }
 
 // A savegame or backup the player write-protected is left alone, with a message that says so.
@@ -711,13 +739,17 @@ TEST_F(Controller, AnUnreadableScriptOrBackupIsReportedAndTheFieldsStay)
          [](const QString& file) { ASSERT_TRUE(QFile::link("/proc/self/mem", file)); },
          "cannot be read: Input/output error"},
         {"a script that is a FIFO", false,
-         [](const QString& file) { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); },
+         [](const QString& file) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+         },
          "is a FIFO (named pipe), not a savegame file; it is not read"},
         {"a backup every read of which fails", true,
          [](const QString& file) { ASSERT_TRUE(QFile::link("/proc/self/mem", file)); },
          "cannot be read: Input/output error"},
         {"a backup that is a FIFO", true,
-         [](const QString& file) { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); },
+         [](const QString& file) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+         },
          "is a FIFO (named pipe), not a savegame file; it is not read"},
     };
     for (const auto& k : cases) {
@@ -740,10 +772,11 @@ TEST_F(Controller, AnUnreadableScriptOrBackupIsReportedAndTheFieldsStay)
             controller.cmdloadback_Click();
         }
         ASSERT_EQ(answers.shown.size(), 1u) << answers.allText().toStdString();
-        EXPECT_EQ(answers.shown.back().text,
-                  QString("Could not read %1: %2.\nThe fields still show what they showed before.%3")
-                      .arg(QDir::toNativeSeparators(bad), k.reason,
-                           k.backup ? "" : " Save is disabled."));
+        EXPECT_EQ(
+            answers.shown.back().text,
+            QString("Could not read %1: %2.\nThe fields still show what they showed before.%3")
+                .arg(QDir::toNativeSeparators(bad), k.reason,
+                     k.backup ? "" : " Save is disabled."));
         EXPECT_EQ(fake.text("objective"), k.backup ? "the script" : "shown");
         EXPECT_EQ(fake.saveEnabled, k.backup);
     }

@@ -25,7 +25,10 @@ TEST(FieldMap, ShowsWindows1252AsTheCharactersItMeans)
 
 TEST(FieldMap, RefusesLineBreaksAndCharactersOutsideWindows1252)
 {
-    struct Case { QString text; const char* reasonHolds; };
+    struct Case {
+        QString text;
+        const char* reasonHolds;
+    };
     for (const Case& c : {Case{"a\nb", "line break"}, Case{"a\rb", "line break"},
                           Case{QString::fromUtf8("\u65e5"), "\u65e5"},
                           Case{QString::fromUtf8("\U0001F600"), "\U0001F600"}}) {

@@ -3,10 +3,10 @@
 
 #include <QDir>
 
+#include "qt_support.h"
 #include "savefiles/file_exist.h"
 #include "savefiles/settings_file.h"
 #include "savefiles/slot_files.h"
-#include "qt_support.h"
 
 namespace vandralis {
 namespace {
@@ -73,9 +73,12 @@ TEST(SlotFiles, NamesEachSlotsFilesBelowTheGameFolder)
 {
     const QString s = QDir::separator();
     const QString base = "G" + s + "Run" + s + "save" + s;
-    struct Case { int slotnr; const char* name; };
-    for (const Case c : {Case{1, "Slot1"}, Case{7, "Slot7"}, Case{12, "Slot12"},
-                         Case{20, "Slot20"}, Case{21, "Quicksave"}}) {
+    struct Case {
+        int slotnr;
+        const char* name;
+    };
+    for (const Case c : {Case{1, "Slot1"}, Case{7, "Slot7"}, Case{12, "Slot12"}, Case{20, "Slot20"},
+                         Case{21, "Quicksave"}}) {
         const SlotFiles files = slotFiles("G", c.slotnr);
         EXPECT_EQ(files.script, base + c.name + ".n");
         EXPECT_EQ(files.thumbnail, base + c.name + ".bmp");

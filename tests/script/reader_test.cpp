@@ -11,7 +11,6 @@ using namespace vandralis::test;
 
 namespace {
 
-
 // ---------------------------------------------------------------------------------------------
 // The value rules, one row a case: the script's lines, the record before the read (defaults
 // unless `before` changes them) and how the record must differ from it afterwards. Comparing
@@ -62,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](SaveValues&) {},
                   [](SaveValues& v) { v.objective = "old"; }},
         ValueCase{"CharacterValues",
-                  {kCharLine, ".setmaxenergy 250.000000", ".setenergy 75.500000", ".setmaxartefacts 6",
-                   ".setcanfly true", ".setattachslottarget 0 \"backpack_j\"",
+                  {kCharLine, ".setmaxenergy 250.000000", ".setenergy 75.500000",
+                   ".setmaxartefacts 6", ".setcanfly true", ".setattachslottarget 0 \"backpack_j\"",
                    ".setposition 12.000000 -7.250000 140.000000",
                    ".setdirection 0.000000 -123.456789 0.000000"},
                   [](SaveValues& v) {
@@ -79,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         ValueCase{"EnergyWithoutDotBecomesEmpty",
                   {kCharLine, ".setenergy 75", ".setmaxenergy "},
-                  [](SaveValues& v) { v.charEnergy = ""; v.charMaxEnergy = ""; }},
+                  [](SaveValues& v) {
+                      v.charEnergy = "";
+                      v.charMaxEnergy = "";
+                  }},
         ValueCase{"EnergyStartingWithDotBecomesEmpty",
                   {kCharLine, ".setenergy .5", "x"},
                   [](SaveValues& v) { v.charEnergy = ""; }},
@@ -91,10 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
                   [](SaveValues&) {}},
         ValueCase{"PositionNumberStartingWithDotIsEmpty",
                   {kCharLine, ".setposition .5 1.000000 2.000000", "x"},
-                  [](SaveValues& v) { v.charPosX = ""; v.charPosY = "1"; v.charPosZ = "2"; }},
+                  [](SaveValues& v) {
+                      v.charPosX = "";
+                      v.charPosY = "1";
+                      v.charPosZ = "2";
+                  }},
         ValueCase{"PositionWithTwoSpacesSplitsLikeTheGameEditor",
                   {kCharLine, ".setposition  1.000000 2.000000 3.000000", "x"},
-                  [](SaveValues& v) { v.charPosY = "1"; v.charPosZ = "2"; }},
+                  [](SaveValues& v) {
+                      v.charPosY = "1";
+                      v.charPosZ = "2";
+                  }},
         ValueCase{"DirectionWithOneNumberIsEmpty",
                   {kCharLine, ".setdirection 5.000000", "x"},
                   [](SaveValues& v) { v.charDirection = ""; }},
@@ -102,10 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {kCharLine, ".setcanfly false", "x"},
                   [](SaveValues& v) { v.charCanFly = false; },
                   [](SaveValues& v) { v.charCanFly = true; }},
-        ValueCase{"CanFlyOnlyExactlyTrueSets",
-                  {kCharLine, ".setcanfly TRUE", ".setcanfly true ", ".setcanfly 1", ".setcanfly yes"},
-                  [](SaveValues& v) { v.charCanFly = false; },
-                  [](SaveValues& v) { v.charCanFly = true; }},
+        ValueCase{
+            "CanFlyOnlyExactlyTrueSets",
+            {kCharLine, ".setcanfly TRUE", ".setcanfly true ", ".setcanfly 1", ".setcanfly yes"},
+            [](SaveValues& v) { v.charCanFly = false; },
+            [](SaveValues& v) { v.charCanFly = true; }},
         ValueCase{"BackpackLetters",
                   {kCharLine, ".setattachslottarget 0 \"backpack_s\"", "x"},
                   [](SaveValues& v) { v.charBackpack = 2; }},
@@ -114,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](SaveValues& v) { v.charBackpack = 0; },
                   [](SaveValues& v) { v.charBackpack = 2; }},
         ValueCase{"BackpackUnknownLetterKeepsSelection",
-                  {kCharLine, ".setattachslottarget 0 \"backpack_x\"", ".setattachslottarget 0 \"backpack_"},
+                  {kCharLine, ".setattachslottarget 0 \"backpack_x\"",
+                   ".setattachslottarget 0 \"backpack_"},
                   [](SaveValues&) {},
                   [](SaveValues& v) { v.charBackpack = 1; }},
         ValueCase{"IslandPositionRunsIntoIslandFields",
@@ -138,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](SaveValues& v) { v.charEnergy = "6"; }},
         ValueCase{"LastOccurrenceWins",
                   {".settimeofday 1.000000", ".settimeofday 2.000000", kCharLine,
-                   ".setposition 1.000000 1.000000 1.000000", ".setposition 2.000000 3.000000 4.000000"},
+                   ".setposition 1.000000 1.000000 1.000000",
+                   ".setposition 2.000000 3.000000 4.000000"},
                   [](SaveValues& v) {
                       v.timeOfDay = "2.000000";
                       v.charPosX = "2";
@@ -147,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         ValueCase{"NothingIsReadAfterTheIslandDirection",
                   {kCharLine, kIslandLine, ".setdirection 0.000000 1.000000 0.000000",
-                   ".setposition 9.000000 9.000000 9.000000", ".setdirection 0.000000 2.000000 0.000000",
-                   ".setenergy 9.000000"},
+                   ".setposition 9.000000 9.000000 9.000000",
+                   ".setdirection 0.000000 2.000000 0.000000", ".setenergy 9.000000"},
                   [](SaveValues& v) { v.islandDirection = "1.000000"; }},
         ValueCase{"IslandLineInMainDoesNotStartTheIsland",
                   {kIslandLine, ".setposition 1.000000 2.000000 3.000000", ".setenergy 4.000000"},
@@ -158,10 +170,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [](SaveValues&) {}},
         ValueCase{"IndentedLinesAreRecognised",
                   {"  \t .settimeofday 3.000000", "\t" + kCharLine, "    .setenergy 8.000000"},
-                  [](SaveValues& v) { v.timeOfDay = "3.000000"; v.charEnergy = "8"; }},
-        ValueCase{"ComparisonIsCaseSensitive",
-                  {".SetTimeOfDay 3.000000", kCharLine, ".setEnergy 8.000000", ".setenergy8.000000"},
-                  [](SaveValues&) {}}),
+                  [](SaveValues& v) {
+                      v.timeOfDay = "3.000000";
+                      v.charEnergy = "8";
+                  }},
+        ValueCase{
+            "ComparisonIsCaseSensitive",
+            {".SetTimeOfDay 3.000000", kCharLine, ".setEnergy 8.000000", ".setenergy8.000000"},
+            [](SaveValues&) {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -199,7 +215,9 @@ TEST(ReaderLines, KeepsEveryByteOfALine)
     for (const auto& l : lines.lines)
         joined += l + "\r\n";
     EXPECT_EQ(joined, bytes);
-    EXPECT_EQ(v.objective, "Nach S\xfc" "den, \xfc" "ber den Fluss \x80 \x81");
+    EXPECT_EQ(v.objective, "Nach S\xfc"
+                           "den, \xfc"
+                           "ber den Fluss \x80 \x81");
     EXPECT_EQ(v.charEnergy, "10");
 }
 
@@ -256,18 +274,18 @@ TEST_P(LineCount, CountsLinesAsTheReaderReadsThem)
     EXPECT_EQ(is_line_form(c.bytes), c.lines >= 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LineCount,
-    testing::Values(LineFormCase{"Empty", "", 1}, LineFormCase{"OneLine", "abc", 1},
-                    LineFormCase{"OneLineWithBreak", "abc\r\n", 1},
-                    LineFormCase{"TwoLines", "a\r\nb\r\n", 2},
-                    LineFormCase{"ThreeLines", "a\r\nb\r\nc", 3},
-                    LineFormCase{"LoneCrEndsALine", "a\rb\rc\r", 3},
-                    LineFormCase{"LoneLfDoesNot", "a\nb\nc\nd\n", 1},
-                    LineFormCase{"MixedBreaks", "a\nb\r\nc\n", 2},
-                    LineFormCase{"EmptyLines", "\r\n\r\n\r\n", 3},
-                    LineFormCase{"ManyLines", std::string(50, '\r'), 50}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LineCount,
+                         testing::Values(LineFormCase{"Empty", "", 1},
+                                         LineFormCase{"OneLine", "abc", 1},
+                                         LineFormCase{"OneLineWithBreak", "abc\r\n", 1},
+                                         LineFormCase{"TwoLines", "a\r\nb\r\n", 2},
+                                         LineFormCase{"ThreeLines", "a\r\nb\r\nc", 3},
+                                         LineFormCase{"LoneCrEndsALine", "a\rb\rc\r", 3},
+                                         LineFormCase{"LoneLfDoesNot", "a\nb\nc\nd\n", 1},
+                                         LineFormCase{"MixedBreaks", "a\nb\r\nc\n", 2},
+                                         LineFormCase{"EmptyLines", "\r\n\r\n\r\n", 3},
+                                         LineFormCase{"ManyLines", std::string(50, '\r'), 50}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineForm, MakesEveryBreakCrLfAndAppendsOne)
 {
@@ -305,10 +323,10 @@ SaveValues realistic_values()
 // a file not in line form) or as vandralis-save reads one (in memory only).
 struct OpenCase {
     const char* name;
-    std::string file;      // what is on disk before the read
+    std::string file;  // what is on disk before the read
     LineFormFix fix;
-    bool converted;        // not in line form
-    std::string after;     // what is on disk after the read
+    bool converted;     // not in line form
+    std::string after;  // what is on disk after the read
     std::size_t lineCount;
     std::function<void(const SaveValues&)> values;
 };
@@ -358,8 +376,8 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(v.timeOfDay, "300.000000");
                      EXPECT_EQ(v.objective, "Sail home");
                  }},
-        OpenCase{"AnEmptyFileIsOneLineAndChangesNoField", "", LineFormFix::InMemoryOnly, true, "", 1,
-                 [](const SaveValues& v) { EXPECT_EQ(v, SaveValues{}); }}),
+        OpenCase{"AnEmptyFileIsOneLineAndChangesNoField", "", LineFormFix::InMemoryOnly, true, "",
+                 1, [](const SaveValues& v) { EXPECT_EQ(v, SaveValues{}); }}),
     RowName());
 
 TEST(OpenSave, AFailedReadLeavesValuesAndLinesAsTheyWere)

@@ -86,9 +86,8 @@ class WrittenMeanwhile : public testing::TestWithParam<ChangeCase> {};
 
 TEST_P(WrittenMeanwhile, NothingIsWrittenAndBothFilesStayAsTheyAre)
 {
-    for (const auto [withBackup, holdingBytes] :
-         {std::pair{true, false}, std::pair{false, false}, std::pair{true, true},
-          std::pair{false, true}}) {
+    for (const auto& [withBackup, holdingBytes] : {std::pair{true, false}, std::pair{false, false},
+                                                   std::pair{true, true}, std::pair{false, true}}) {
         SCOPED_TRACE(std::string(withBackup ? "with backup" : "without backup") +
                      (holdingBytes ? ", holding the bytes read" : ""));
         Picked p;
@@ -102,8 +101,9 @@ TEST_P(WrittenMeanwhile, NothingIsWrittenAndBothFilesStayAsTheyAre)
         EXPECT_NE(r.message().find(GetParam().says), std::string::npos) << r.message();
         EXPECT_TRUE(r.untouched);
         EXPECT_EQ(fs::exists(p.script), exists) << "a vanished script is not created again";
-        if (exists)
+        if (exists) {
             EXPECT_EQ(read_bytes(p.script), game);
+        }
         EXPECT_EQ(read_bytes(p.backup), kEarlierBackup);
         EXPECT_EQ(p.files().size(), exists ? 2u : 1u) << "no temporary file is left";
     }
@@ -129,9 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::last_write_time(f, time);
                    },
                    ScriptResult::Code::Changed, "changed on disk while it was being edited"},
-        ChangeCase{"SavedLonger",
-                   [](const fs::path& f) { write_bytes(f, read_bytes(f) + ".setweather \"sun\"\r\n"); },
-                   ScriptResult::Code::Changed, "changed on disk while it was being edited"},
+        ChangeCase{
+            "SavedLonger",
+            [](const fs::path& f) { write_bytes(f, read_bytes(f) + ".setweather \"sun\"\r\n"); },
+            ScriptResult::Code::Changed, "changed on disk while it was being edited"},
         ChangeCase{"Deleted", [](const fs::path& f) { fs::remove(f); },
                    ScriptResult::Code::NotFound, "no longer exists"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -205,12 +206,12 @@ TEST_P(WriteProtected, IsRefusedAndLeftAsItIs)
     EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, WriteProtected,
-    testing::Values(ProtectedCase{"ScriptWithBackup", true, true, "Slot1.n"},
-                    ProtectedCase{"ScriptWithoutBackup", true, false, "Slot1.n"},
-                    ProtectedCase{"Backup", false, true, "Slot1.bak"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, WriteProtected,
+                         testing::Values(ProtectedCase{"ScriptWithBackup", true, true, "Slot1.n"},
+                                         ProtectedCase{"ScriptWithoutBackup", true, false,
+                                                       "Slot1.n"},
+                                         ProtectedCase{"Backup", false, true, "Slot1.bak"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Permissions are the player's: the script keeps its own, a new backup takes the script's
 // rather than the default ones, even with nothing masked.
@@ -328,15 +329,14 @@ TEST_P(NotASavegameFile, IsRefusedAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NotASavegameFile,
-    testing::Values(
-        KindCase{"Fifo",
-                 [](const TempDir& d) {
-                     EXPECT_EQ(::mkfifo((d / "Slot1.n").c_str(), 0600), 0);
-                     return d / "Slot1.n";
-                 },
-                 "is a FIFO (named pipe), not a savegame file"},
-        KindCase{"EndlessDevice", [](const TempDir&) { return fs::path("/dev/zero"); },
-                 "is a character device, not a savegame file"}),
+    testing::Values(KindCase{"Fifo",
+                             [](const TempDir& d) {
+                                 EXPECT_EQ(::mkfifo((d / "Slot1.n").c_str(), 0600), 0);
+                                 return d / "Slot1.n";
+                             },
+                             "is a FIFO (named pipe), not a savegame file"},
+                    KindCase{"EndlessDevice", [](const TempDir&) { return fs::path("/dev/zero"); },
+                             "is a character device, not a savegame file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Size, AFileLargerThanASavegameCanBeIsRefusedWithoutReadingIt)
@@ -393,10 +393,12 @@ TEST_P(LastStepFails, LeavesBothFilesAsTheyWere)
     } else {
         // The earlier backup is not lost: it is kept under the name the message gives.
         EXPECT_FALSE(r.untouched);
-        const std::string says = " The earlier backup could not be put back in its place and is kept as ";
+        const std::string says =
+            " The earlier backup could not be put back in its place and is kept as ";
         const auto at = r.reason.find(says);
         ASSERT_NE(at, std::string::npos) << r.message();
-        const std::string kept = r.reason.substr(at + says.size(), r.reason.size() - at - says.size() - 1);
+        const std::string kept =
+            r.reason.substr(at + says.size(), r.reason.size() - at - says.size() - 1);
         EXPECT_EQ(fs::path(kept).parent_path(), p.dir.path());
         EXPECT_EQ(read_bytes(kept), kEarlierBackup);
         EXPECT_EQ(read_bytes(p.backup), p.original) << "the new backup holds the script as it is";
@@ -405,12 +407,12 @@ TEST_P(LastStepFails, LeavesBothFilesAsTheyWere)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LastStepFails,
-    testing::Values(
-        LastStepCase{"ScriptRenameWithEarlierBackup", true, {{"Slot1.n", 1}}},
-        LastStepCase{"ScriptRenameWithoutEarlierBackup", false, {{"Slot1.n", 1}}},
-        LastStepCase{"BackupRename", true, {{"Slot1.bak", 1}}},
-        // The second rename onto Slot1.bak is the earlier backup's way back.
-        LastStepCase{"ScriptRenameAndTheWayBack", true, {{"Slot1.n", 1}, {"Slot1.bak", 2}}}),
+    testing::Values(LastStepCase{"ScriptRenameWithEarlierBackup", true, {{"Slot1.n", 1}}},
+                    LastStepCase{"ScriptRenameWithoutEarlierBackup", false, {{"Slot1.n", 1}}},
+                    LastStepCase{"BackupRename", true, {{"Slot1.bak", 1}}},
+                    // The second rename onto Slot1.bak is the earlier backup's way back.
+                    LastStepCase{
+                        "ScriptRenameAndTheWayBack", true, {{"Slot1.n", 1}, {"Slot1.bak", 2}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -467,7 +469,8 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"IntWithTheEarlierBackupAside", SIGINT, true, "Slot1.bak", 1},
         // The new backup in place, the script about to be replaced.
         SignalCase{"TermBeforeTheScriptIsReplaced", SIGTERM, true, "Slot1.n", 1},
-        SignalCase{"IntBeforeTheScriptIsReplacedWithoutEarlierBackup", SIGINT, false, "Slot1.n", 1}),
+        SignalCase{"IntBeforeTheScriptIsReplacedWithoutEarlierBackup", SIGINT, false, "Slot1.n",
+                   1}),
     [](const auto& info) { return std::string(info.param.name); });
 #endif
 

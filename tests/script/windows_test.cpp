@@ -92,11 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"LoneLfStaysInsideItsLine", "one\ntwo\r\nthree\r\nfour\r\n",
                   "one\ntwo\r\nthree\r\nfour\r\n"},
         BytesCase{"LoneCrEndsALineAndIsWrittenAsCrLf", "a\rb\r\nc\r\n", "a\r\nb\r\nc\r\n"},
-        BytesCase{"CtrlZIsData", "a\x1a" "b\r\n\x1a\r\nc\x1a\r\n", "a\x1a" "b\r\n\x1a\r\nc\x1a\r\n"},
+        BytesCase{"CtrlZIsData",
+                  "a\x1a"
+                  "b\r\n\x1a\r\nc\x1a\r\n",
+                  "a\x1a"
+                  "b\r\n\x1a\r\nc\x1a\r\n"},
         BytesCase{"HighBytesStayAsTheyAre", std::string("\x80\xe4\xfc\xff\r\n\x81\x8d\r\nz\r\n"),
                   std::string("\x80\xe4\xfc\xff\r\n\x81\x8d\r\nz\r\n")},
-        BytesCase{"AScriptWithoutLineFormIsReadInLineForm", "a\nb",
-                  "a\r\nb\r\n"}),
+        BytesCase{"AScriptWithoutLineFormIsReadInLineForm", "a\nb", "a\r\nb\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowsBytes, TheLineFormRewriteWritesCrLfPairs)
@@ -242,7 +245,9 @@ TEST(WindowsNames, FoldersOutsideTheAnsiCodePageWork)
 {
     TempDir dir;
     // German, Greek and Japanese in one name: no single ANSI code page holds them all.
-    const fs::path folder = dir.path() / fs::path(u8"Spiele \u00c4gir \u0394\u03b5\u03bb\u03c4\u03b1 \u30bb\u30fc\u30d6");
+    const fs::path folder =
+        dir.path() /
+        fs::path(u8"Spiele \u00c4gir \u0394\u03b5\u03bb\u03c4\u03b1 \u30bb\u30fc\u30d6");
     fs::create_directories(folder);
     const auto script = folder / "Slot8.n";
     win32_write(script, "a\nb");  // not in line form: open_save rewrites it in place

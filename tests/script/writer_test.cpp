@@ -18,7 +18,6 @@ using namespace vandralis::test;
 
 namespace {
 
-
 SaveLines store(const std::vector<std::string>& lines)
 {
     SaveLines s;
@@ -72,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RewriteCase{"MainValues",
                     {".settimeofday 1.000000", ".addcookie \"__objective\" \"Old\" trailing", "x"},
-                    [](SaveValues& v) { v.timeOfDay = "800.5"; v.objective = "New, \"quoted\""; },
+                    [](SaveValues& v) {
+                        v.timeOfDay = "800.5";
+                        v.objective = "New, \"quoted\"";
+                    },
                     {".settimeofday 800.5", ".addcookie \"__objective\" \"New, \"quoted\"\"", "x"}},
         RewriteCase{"CharacterValues",
                     {kCharLine, ".setposition 1.500000 2.000000 3.000000 extra",
@@ -106,39 +108,55 @@ INSTANTIATE_TEST_SUITE_P(
                     {kCharLine, ".setattachslottarget 0 \"backpack_g\"", "x"},
                     [](SaveValues& v) { v.charBackpack = 1; },
                     {kCharLine, ".setattachslottarget 0 \"backpack_j\"", "x"}},
-        RewriteCase{"IslandValuesAndDone",
-                    {kCharLine, kIslandLine, ".setposition 1.000000 2.000000 3.000000",
-                     ".setdirection 1.000000 2.000000 3.000000",
-                     ".setposition 1.000000 2.000000 3.000000", ".setdirection 1.000000 2.000000 3.000000"},
-                    [](SaveValues& v) {
-                        v.islandPosX = "7";
-                        v.islandPosY = "8";
-                        v.islandPosZ = "9";
-                        v.islandDirection = "45.000000";
-                    },
-                    {kCharLine, kIslandLine, ".setposition 7.000000 8.000000 9.000000",
-                     ".setdirection 0.000000 45.000000 0.000000",
-                     ".setposition 1.000000 2.000000 3.000000", ".setdirection 1.000000 2.000000 3.000000"}},
+        RewriteCase{
+            "IslandValuesAndDone",
+            {kCharLine, kIslandLine, ".setposition 1.000000 2.000000 3.000000",
+             ".setdirection 1.000000 2.000000 3.000000", ".setposition 1.000000 2.000000 3.000000",
+             ".setdirection 1.000000 2.000000 3.000000"},
+            [](SaveValues& v) {
+                v.islandPosX = "7";
+                v.islandPosY = "8";
+                v.islandPosZ = "9";
+                v.islandDirection = "45.000000";
+            },
+            {kCharLine, kIslandLine, ".setposition 7.000000 8.000000 9.000000",
+             ".setdirection 0.000000 45.000000 0.000000", ".setposition 1.000000 2.000000 3.000000",
+             ".setdirection 1.000000 2.000000 3.000000"}},
         RewriteCase{"EveryOccurrenceIsRewritten",
                     {kCharLine, ".setposition 1.000000 1.000000 1.000000", ".setenergy 1.000000",
                      ".setposition 2.000000 2.000000 2.000000"},
-                    [](SaveValues& v) { v.charPosX = "5"; v.charPosY = "6"; v.charPosZ = "7"; v.charEnergy = "4"; },
+                    [](SaveValues& v) {
+                        v.charPosX = "5";
+                        v.charPosY = "6";
+                        v.charPosZ = "7";
+                        v.charEnergy = "4";
+                    },
                     {kCharLine, ".setposition 5.000000 6.000000 7.000000", ".setenergy 4.000000",
                      ".setposition 5.000000 6.000000 7.000000"}},
         RewriteCase{"LinesOutsideTheirSectionStayAsRead",
                     {".setenergy 1.000000", ".setposition 1.000000 2.000000 3.000000", kCharLine,
                      ".settimeofday 1.000000", kIslandLine, ".setenergy 1.000000"},
-                    [](SaveValues& v) { v.charEnergy = "9"; v.timeOfDay = "9"; v.charPosX = "9"; },
+                    [](SaveValues& v) {
+                        v.charEnergy = "9";
+                        v.timeOfDay = "9";
+                        v.charPosX = "9";
+                    },
                     {".setenergy 1.000000", ".setposition 1.000000 2.000000 3.000000", kCharLine,
                      ".settimeofday 1.000000", kIslandLine, ".setenergy 1.000000"}},
-        RewriteCase{"ValuesGoInUncheckedAndUntrimmed",
-                    {kCharLine, ".setenergy 1.000000", ".setposition 1.000000 2.000000 3.000000"},
-                    [](SaveValues& v) { v.charEnergy = ""; v.charPosX = "12.5"; v.charPosY = " 1 "; },
-                    {kCharLine, ".setenergy .000000", ".setposition 12.5.000000  1 .000000 000.000000"}},
-        RewriteCase{"CharacterLinesAreNotRewritten",
-                    {".addcookie \"__objective", kCharLine + " tail", kIslandLine + " tail", "x"},
-                    [](SaveValues& v) { v.objective = ""; },
-                    {".addcookie \"__objective\" \"\"", kCharLine + " tail", kIslandLine + " tail", "x"}}),
+        RewriteCase{
+            "ValuesGoInUncheckedAndUntrimmed",
+            {kCharLine, ".setenergy 1.000000", ".setposition 1.000000 2.000000 3.000000"},
+            [](SaveValues& v) {
+                v.charEnergy = "";
+                v.charPosX = "12.5";
+                v.charPosY = " 1 ";
+            },
+            {kCharLine, ".setenergy .000000", ".setposition 12.5.000000  1 .000000 000.000000"}},
+        RewriteCase{
+            "CharacterLinesAreNotRewritten",
+            {".addcookie \"__objective", kCharLine + " tail", kIslandLine + " tail", "x"},
+            [](SaveValues& v) { v.objective = ""; },
+            {".addcookie \"__objective\" \"\"", kCharLine + " tail", kIslandLine + " tail", "x"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -270,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SaveSave, RefusesAReadScriptOfMoreThan10000Lines)
 {
     OpenedScript s("over-10000.n", "Slot7.n");
-    EXPECT_EQ(Save_save(s.script, s.values, s.lines, s.read, &s.read).code, ScriptResult::Code::TooManyLines);
+    EXPECT_EQ(Save_save(s.script, s.values, s.lines, s.read, &s.read).code,
+              ScriptResult::Code::TooManyLines);
     EXPECT_EQ(read_bytes(s.script), s.original);
 }
 

@@ -42,8 +42,7 @@ std::vector<std::string> entries(const std::filesystem::path& dir);
 
 // The lines that open the character's and the first island's sections.
 inline const std::string kCharLine = ".createandselvehiclewithname \"char_hero\" \"hero.mdl\"";
-inline const std::string kIslandLine =
-    ".createandselvehiclewithname \"first_island\" \"isle.mdl\"";
+inline const std::string kIslandLine = ".createandselvehiclewithname \"first_island\" \"isle.mdl\"";
 
 #ifndef _WIN32
 // For its lifetime, every write of this process past `bytes` fails with EFBIG, as on a full

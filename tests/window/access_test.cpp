@@ -68,13 +68,20 @@ TEST_F(Access, EveryFieldHasTheNameOfItsCaptionAndGroup)
         int index;
         QString spoken;
     } fields[] = {
-        {"txt", 0, "Time of day"},           {"txt", 1, "Objective"},
-        {"txt", 3, "Max energy"},            {"txt", 2, "Energy"},
-        {"txt", 4, "Character position X"},  {"txt", 5, "Character position Y"},
-        {"txt", 6, "Character position Z"},  {"txt", 8, "Character direction"},
-        {"chk", -1, "Can fly"},              {"txt", 7, "Max artefacts"},
-        {"cbo", -1, "Backpack"},             {"txt", 13, "Island position X"},
-        {"txt", 12, "Island position Y"},    {"txt", 11, "Island position Z"},
+        {"txt", 0, "Time of day"},
+        {"txt", 1, "Objective"},
+        {"txt", 3, "Max energy"},
+        {"txt", 2, "Energy"},
+        {"txt", 4, "Character position X"},
+        {"txt", 5, "Character position Y"},
+        {"txt", 6, "Character position Z"},
+        {"txt", 8, "Character direction"},
+        {"chk", -1, "Can fly"},
+        {"txt", 7, "Max artefacts"},
+        {"cbo", -1, "Backpack"},
+        {"txt", 13, "Island position X"},
+        {"txt", 12, "Island position Y"},
+        {"txt", 11, "Island position Z"},
         {"txt", 9, "Island direction"},
     };
     for (const auto& field : fields) {

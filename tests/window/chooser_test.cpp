@@ -25,17 +25,20 @@ protected:
     void SetUp() override
     {
         qunsetenv("WINEPREFIX");
-        for (const QString& dir : {home + "/.wine/drive_c", home + "/.local/share/Steam/steamapps/common",
-                                   home + "/.local/share/Steam/steamapps/compatdata",
-                                   library + "/steamapps/common", home + "/Documents"})
+        for (const QString& dir :
+             {home + "/.wine/drive_c", home + "/.local/share/Steam/steamapps/common",
+              home + "/.local/share/Steam/steamapps/compatdata", library + "/steamapps/common",
+              home + "/Documents"})
             ASSERT_TRUE(QDir().mkpath(dir));
         // ~/.steam/steam is a link to Steam's root, as Steam makes it.
         ASSERT_TRUE(QDir().mkpath(home + "/.steam"));
         ASSERT_TRUE(QFile::link(home + "/.local/share/Steam", home + "/.steam/steam"));
         TestFolders::write(home + "/.local/share/Steam/steamapps/libraryfolders.vdf",
                            "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" +
-                               home.toUtf8() + "/.local/share/Steam\"\n\t}\n\t\"1\"\n\t{\n\t\t"
-                               "\"path\"\t\t\"" + library.toUtf8() + "\"\n\t}\n}\n");
+                               home.toUtf8() +
+                               "/.local/share/Steam\"\n\t}\n\t\"1\"\n\t{\n\t\t"
+                               "\"path\"\t\t\"" +
+                               library.toUtf8() + "\"\n\t}\n}\n");
     }
     QString real(const QString& path) const { return QFileInfo(path).canonicalFilePath(); }
 };
@@ -85,8 +88,9 @@ TEST(Icon, TheInstalledFilesAreWhatTheEditorDraws)
 {
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(size);
-        const QImage file(QStringLiteral(VANDRALIS_ICONS "/hicolor/%1x%1/apps/" VANDRALIS_APP_ID ".png")
-                              .arg(size));
+        const QImage file(
+            QStringLiteral(VANDRALIS_ICONS "/hicolor/%1x%1/apps/" VANDRALIS_APP_ID ".png")
+                .arg(size));
         ASSERT_FALSE(file.isNull()) << "run scripts/make-icons.sh";
         EXPECT_EQ(file.convertToFormat(QImage::Format_ARGB32), makeWindowIcon(size))
             << "the drawing changed: run scripts/make-icons.sh and commit data/icons";

@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "controls/powerframe.h"
-#include "script/reader.h"
 #include "qt_support.h"
+#include "script/reader.h"
 #include "window/frmmain.h"
 #include "window/image_control.h"
 
@@ -73,7 +73,12 @@ TEST_F(Flow, AfterStartNothingIsSelectedAndBothButtonsAreGrey)
 
 TEST_F(Flow, AnyMouseButtonReleasedOverAThumbnailPicksIt)
 {
-    struct Case { int index; Qt::MouseButton button; const char* caption; const char* file; };
+    struct Case {
+        int index;
+        Qt::MouseButton button;
+        const char* caption;
+        const char* file;
+    };
     const Case cases[] = {
         {0, Qt::LeftButton, "Savegame - 1", "Slot1"},
         {6, Qt::RightButton, "Savegame - 7", "Slot7"},

@@ -35,12 +35,18 @@ QString nameOf(const QWidget* w)
 
 QString captionOf(QWidget* w)
 {
-    if (auto* f = qobject_cast<Powerframe*>(w)) return f->Caption();
-    if (auto* l = qobject_cast<pflabel*>(w)) return l->Caption();
-    if (auto* t = qobject_cast<QLineEdit*>(w)) return t->text();
-    if (auto* c = qobject_cast<QCheckBox*>(w)) return c->text();
-    if (auto* b = qobject_cast<QPushButton*>(w)) return b->text();
-    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* f = qobject_cast<Powerframe*>(w))
+        return f->Caption();
+    if (auto* l = qobject_cast<pflabel*>(w))
+        return l->Caption();
+    if (auto* t = qobject_cast<QLineEdit*>(w))
+        return t->text();
+    if (auto* c = qobject_cast<QCheckBox*>(w))
+        return c->text();
+    if (auto* b = qobject_cast<QPushButton*>(w))
+        return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
     return {};
 }
 
@@ -78,24 +84,41 @@ TEST_F(Window, CaptionsAndStartingTextsStandInTheirGroups)
         QString caption;
         QString group;
     } texts[] = {
-        {"pfsaves", -1, "Savegames", ""},          {"pfsavegame", -1, "Savegame - Nothing", ""},
-        {"pfalg", -1, "Main", "Savegame - Nothing"}, {"pfchar", -1, "Char", "Savegame - Nothing"},
+        {"pfsaves", -1, "Savegames", ""},
+        {"pfsavegame", -1, "Savegame - Nothing", ""},
+        {"pfalg", -1, "Main", "Savegame - Nothing"},
+        {"pfchar", -1, "Char", "Savegame - Nothing"},
         {"pfisland", -1, "Island", "Savegame - Nothing"},
-        {"lbl", 0, "Time of day:", "Main"},        {"txt", 0, "", "Main"},
-        {"lbl", 1, "Objective:", "Main"},          {"txt", 1, "", "Main"},
-        {"lbl", 3, "Max energy:", "Char"},         {"txt", 3, "0", "Char"},
-        {"lbl", 2, "Energy:", "Char"},             {"txt", 2, "0", "Char"},
-        {"lbl", 4, "Position:", "Char"},           {"lbl", 5, "X:", "Char"},
-        {"txt", 4, "000", "Char"},                 {"lbl", 6, "Y:", "Char"},
-        {"txt", 5, "000", "Char"},                 {"lbl", 7, "Z:", "Char"},
-        {"txt", 6, "000", "Char"},                 {"lbl", 10, "Direction:", "Char"},
-        {"txt", 8, "000", "Char"},                 {"chk", -1, "Can fly", "Char"},
-        {"lbl", 8, "Max artefacts(1-12):", "Char"}, {"txt", 7, "", "Char"},
-        {"lbl", 9, "Backpack:", "Char"},           {"lbl", 17, "Position:", "Island"},
-        {"lbl", 16, "X:", "Island"},               {"txt", 13, "000", "Island"},
-        {"lbl", 15, "Y:", "Island"},               {"txt", 12, "000", "Island"},
-        {"lbl", 14, "Z:", "Island"},               {"txt", 11, "000", "Island"},
-        {"lbl", 11, "Direction:", "Island"},       {"txt", 9, "000", "Island"},
+        {"lbl", 0, "Time of day:", "Main"},
+        {"txt", 0, "", "Main"},
+        {"lbl", 1, "Objective:", "Main"},
+        {"txt", 1, "", "Main"},
+        {"lbl", 3, "Max energy:", "Char"},
+        {"txt", 3, "0", "Char"},
+        {"lbl", 2, "Energy:", "Char"},
+        {"txt", 2, "0", "Char"},
+        {"lbl", 4, "Position:", "Char"},
+        {"lbl", 5, "X:", "Char"},
+        {"txt", 4, "000", "Char"},
+        {"lbl", 6, "Y:", "Char"},
+        {"txt", 5, "000", "Char"},
+        {"lbl", 7, "Z:", "Char"},
+        {"txt", 6, "000", "Char"},
+        {"lbl", 10, "Direction:", "Char"},
+        {"txt", 8, "000", "Char"},
+        {"chk", -1, "Can fly", "Char"},
+        {"lbl", 8, "Max artefacts(1-12):", "Char"},
+        {"txt", 7, "", "Char"},
+        {"lbl", 9, "Backpack:", "Char"},
+        {"lbl", 17, "Position:", "Island"},
+        {"lbl", 16, "X:", "Island"},
+        {"txt", 13, "000", "Island"},
+        {"lbl", 15, "Y:", "Island"},
+        {"txt", 12, "000", "Island"},
+        {"lbl", 14, "Z:", "Island"},
+        {"txt", 11, "000", "Island"},
+        {"lbl", 11, "Direction:", "Island"},
+        {"txt", 9, "000", "Island"},
         {"chkback", -1, "Create backup", "Savegame - Nothing"},
         {"cmdloadback", -1, "Load backup", "Savegame - Nothing"},
         {"cmdsave", -1, "Save", "Savegame - Nothing"},
@@ -126,16 +149,16 @@ TEST_F(Window, EveryControlLiesWhollyInsideItsContainer)
         EXPECT_GT(w->width(), 0);
         EXPECT_GT(w->height(), 0);
         EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()))
-            << "at " << w->x() << "," << w->y() << " " << w->width() << "x" << w->height()
-            << " in " << nameOf(w->parentWidget()).toStdString() << " of "
-            << w->parentWidget()->width() << "x" << w->parentWidget()->height();
+            << "at " << w->x() << "," << w->y() << " " << w->width() << "x" << w->height() << " in "
+            << nameOf(w->parentWidget()).toStdString() << " of " << w->parentWidget()->width()
+            << "x" << w->parentWidget()->height();
     }
     // Nothing beyond the design: every named widget below the client area is one of them.
     int named = 0;
     for (QWidget* w : window.centralWidget()->findChildren<QWidget*>())
-        named += window.control(w->objectName(), w->property("index").isValid()
-                                                     ? w->property("index").toInt()
-                                                     : -1) == w;
+        named +=
+            window.control(w->objectName(),
+                           w->property("index").isValid() ? w->property("index").toInt() : -1) == w;
     EXPECT_EQ(named, int(controls().size()));
 }
 
@@ -159,8 +182,8 @@ TEST_F(Window, NoCaptionTouchesTheControlBesideIt)
             ++checked;
             EXPECT_LT(c.right() + 1, r.left())
                 << nameOf(caption).toStdString() << " (" << captionOf(caption).toStdString()
-                << ") ends at " << c.right() << ", " << nameOf(other).toStdString()
-                << " begins at " << r.left();
+                << ") ends at " << c.right() << ", " << nameOf(other).toStdString() << " begins at "
+                << r.left();
         }
     }
     EXPECT_GE(checked, 10);
@@ -194,8 +217,9 @@ TEST_F(Window, TheQuicksaveLabelIsReadableBelowItsImage)
 TEST_F(Window, TheFontKeepsEveryCaptionInItsDesignedRoom)
 {
     const QFont font = designFont();
-    if (font.family() == "MS Sans Serif")
+    if (font.family() == "MS Sans Serif") {
         EXPECT_DOUBLE_EQ(font.pointSizeF(), 8.25);
+    }
     EXPECT_LE(font.pointSizeF(), 8.25);
     EXPECT_GE(font.pointSizeF(), 7.0) << "a fallback font this small is no longer readable";
     EXPECT_TRUE(captionsFit(font));
@@ -223,7 +247,8 @@ TEST_F(Window, TheThumbnailsLieInRowsOfSevenFromTheTopLeft)
             EXPECT_EQ(at(i).x(), at(0).x());
         }
     }
-    EXPECT_EQ(window.control("Label1")->parentWidget(), window.control("imgsave", 20)->parentWidget());
+    EXPECT_EQ(window.control("Label1")->parentWidget(),
+              window.control("imgsave", 20)->parentWidget());
 }
 
 TEST_F(Window, ControlsAreCreatedInTheDesignedOrder)
@@ -284,9 +309,11 @@ TEST_F(Window, TheGroupsAndCaptionsCarryTheirStoredProperties)
     }
     for (int i : {10, 12, 13})
         EXPECT_EQ(window.control(i == 10 ? "txt" : "lbl", i), nullptr) << "no element " << i;
-    EXPECT_TRUE(window.host().errors().isEmpty()) << window.host().errors().join('\n').toStdString();
-    EXPECT_EQ(qobject_cast<QLabel*>(window.control("Label1"))->palette().color(QPalette::WindowText),
-              QColor(0, 0, 255));
+    EXPECT_TRUE(window.host().errors().isEmpty())
+        << window.host().errors().join('\n').toStdString();
+    EXPECT_EQ(
+        qobject_cast<QLabel*>(window.control("Label1"))->palette().color(QPalette::WindowText),
+        QColor(0, 0, 255));
 }
 
 TEST_F(Window, TheBackpackListOffersThreeOwnersAndNothingSelected)
@@ -359,9 +386,9 @@ TEST_F(Window, TheMenuHoldsItsFourEntriesWithoutShortcuts)
 TEST_F(Window, TabMovesThroughTheFieldsInTheDesignedOrder)
 {
     const std::vector<std::pair<const char*, int>> order = {
-        {"cmdsave", -1}, {"chkback", -1}, {"cmdloadback", -1}, {"txt", 0}, {"txt", 1},
-        {"txt", 2},      {"txt", 3},      {"txt", 4},          {"txt", 5}, {"txt", 6},
-        {"chk", -1},     {"txt", 7},      {"cbo", -1},         {"txt", 8}, {"txt", 9},
+        {"cmdsave", -1}, {"chkback", -1}, {"cmdloadback", -1}, {"txt", 0},    {"txt", 1},
+        {"txt", 2},      {"txt", 3},      {"txt", 4},          {"txt", 5},    {"txt", 6},
+        {"chk", -1},     {"txt", 7},      {"cbo", -1},         {"txt", 8},    {"txt", 9},
         {"txt", 11},     {"txt", 12},     {"txt", 13},         {"imgsave", 0}};
     // Walk the focus chain, keeping only the widgets that take focus by Tab.
     QStringList chain;
