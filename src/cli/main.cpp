@@ -11,10 +11,12 @@
 #include "script/staged_file.h"
 
 #ifdef _WIN32
+// windows.h first: the headers of the shell build on it.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <cstdio>
 

@@ -18,6 +18,10 @@ ScriptResult read_failure(const fs::path& file, int err)
 {
     if (err == ENOENT)
         return ScriptResult::failure(Code::NotFound, file, "the file does not exist.");
+    // Windows refuses to open a folder as a file ("Permission denied"): say what it is.
+    if (native::Status status;
+        native::status_of(file, status) && status.kind == native::Kind::Folder)
+        return ScriptResult::failure(Code::ReadFailed, file, "is a folder, not a file.");
     return ScriptResult::failure(Code::ReadFailed, file,
                                  "cannot be read: " + native::error_text(err) + ".");
 }

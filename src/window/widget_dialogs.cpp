@@ -5,8 +5,10 @@
 #include <QPushButton>
 
 #ifdef Q_OS_WIN
-#include <shlobj.h>
+// windows.h first: the headers of the shell build on it.
 #include <windows.h>
+
+#include <shlobj.h>
 #else
 #include "window/folder_chooser.h"
 #endif
