@@ -1,5 +1,6 @@
 #include "controls/powerframe.h"
 
+#include "controls/classic_font.h"
 #include "controls/control_error.h"
 #include "controls/picture_box.h"
 #include "controls/property_access.h"
@@ -30,11 +31,13 @@ Powerframe::Powerframe(QWidget* parent) : UserControl(parent)
     addOwnElement(pcts_);
     pcts_->setObjectName(QStringLiteral("pcts"));
     pcts_->setGeometryTwips(0, 0, 1215, 255);
+    // Until the first show decides (shown only in a designer, and only with a special caption).
+    pcts_->hide();
 
     lbls_ = new VbLabel(QStringLiteral("Special label"), pcts_);
     lbls_->setObjectName(QStringLiteral("lbls"));
     lbls_->setForeColor(0x00C00000);
-    QFont bold(QStringLiteral("MS Sans Serif"));
+    QFont bold(classicFontFamily());
     bold.setStyleHint(QFont::SansSerif);
     bold.setPointSizeF(8.25);
     bold.setWeight(QFont::Bold);

@@ -49,7 +49,25 @@ QSize VbLabel::sizeHint() const
     return fontMetrics().size(Qt::TextSingleLine, caption_);
 }
 
-void VbLabel::autoSize() { resize(sizeHint()); }
+void VbLabel::autoSize()
+{
+    // Inside a container that is hidden, the label takes its size when it is shown: measuring
+    // its text loads the font, which a label nobody sees (a frame's hidden header strip) need
+    // not pay for at start-up.
+    if (parentWidget() && parentWidget()->isHidden()) {
+        sizePending_ = true;
+        return;
+    }
+    sizePending_ = false;
+    resize(sizeHint());
+}
+
+void VbLabel::showEvent(QShowEvent* event)
+{
+    if (sizePending_)
+        autoSize();
+    QWidget::showEvent(event);
+}
 
 void VbLabel::changeEvent(QEvent* event)
 {

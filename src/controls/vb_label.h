@@ -31,6 +31,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void autoSize();
@@ -39,6 +40,7 @@ private:
     quint32 foreColor_;
     quint32 backColor_;
     bool opaque_ = true;
+    bool sizePending_ = false;
 };
 
 }  // namespace vandralis

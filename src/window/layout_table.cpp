@@ -1,13 +1,13 @@
 #include "window/layout_table.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetrics>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "controls/classic_font.h"
 #include "controls/property_bag.h"
 #include "controls/twips.h"
 #include "window/thumbnail_grid.h"
@@ -99,26 +99,9 @@ QFont designFont()
 {
     // Where the Windows font is missing, an installed sans-serif font takes its place, at the
     // largest size at which every caption still fits the room the design gives it: a wider
-    // font runs a caption into the field beside it. Picking an installed family outright,
-    // rather than letting the font system search fallbacks for each missing name, keeps that
-    // search out of the start-up.
+    // font runs a caption into the field beside it.
     static const QFont font = [] {
-        QString family;
-        const QStringList installed = QFontDatabase::families();
-        for (const char* name : {"MS Sans Serif", "Microsoft Sans Serif", "Arial",
-                                 "Liberation Sans", "Nimbus Sans", "Helvetica", "DejaVu Sans"}) {
-            const QString wanted = QString::fromLatin1(name);
-            // A family installed by more than one foundry is listed as "Name [foundry]". A
-            // bitmap font (Windows' and Wine's "MS Sans Serif") is passed over: Qt 6.4 on Windows
-            // takes the height of its cell for the height of its letters and draws it one size
-            // too large, and no smaller point size reaches the size it was designed in.
-            for (const QString& listed : installed)
-                if ((listed == wanted || listed.startsWith(wanted + QLatin1String(" ["))) &&
-                    QFontDatabase::isSmoothlyScalable(listed))
-                    family = wanted;
-            if (!family.isEmpty())
-                break;
-        }
+        const QString family = classicFontFamily();
         QFont f;
         if (!family.isEmpty())
             f.setFamily(family);
