@@ -71,7 +71,8 @@ FileRecord record_of(std::string_view bytes, std::int64_t modified)
 
 }  // namespace detail
 
-ScriptResult read_file(const fs::path& file, std::string& bytes, FileRecord* record)
+ScriptResult detail::read_file_timed(const fs::path& file, std::string& bytes,
+                                     std::int64_t& modified)
 {
     const native::ReadingFile opened(file);
     if (!opened)
@@ -105,10 +106,18 @@ ScriptResult read_file(const fs::path& file, std::string& bytes, FileRecord* rec
                                          mebibytes(status.size) + ".");
     }
     data.resize(used);
-    if (record)
-        *record = detail::record_of(data, status.modified);
+    modified = status.modified;
     bytes = std::move(data);
     return ScriptResult::success();
+}
+
+ScriptResult read_file(const fs::path& file, std::string& bytes, FileRecord* record)
+{
+    std::int64_t modified = 0;
+    auto r = detail::read_file_timed(file, bytes, modified);
+    if (r && record)
+        *record = detail::record_of(bytes, modified);
+    return r;
 }
 
 namespace {

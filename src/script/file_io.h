@@ -72,6 +72,10 @@ std::filesystem::path backup_path(const std::filesystem::path& script);
 
 namespace detail {
 FileRecord record_of(std::string_view bytes, std::int64_t modified);
-}
+// read_file without hashing: the file's modification time at the read instead of a record,
+// for readers that want a record only now and then.
+ScriptResult read_file_timed(const std::filesystem::path& file, std::string& bytes,
+                             std::int64_t& modified);
+}  // namespace detail
 
 }  // namespace vandralis

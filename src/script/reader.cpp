@@ -34,19 +34,21 @@ OpenResult open_save(const std::filesystem::path& Save, SaveValues& values, Save
 {
     OpenResult result;
     std::string bytes;
-    FileRecord read;
-    if (auto r = read_file(Save, bytes, &read); !r) {
+    std::int64_t modified = 0;
+    if (auto r = detail::read_file_timed(Save, bytes, modified); !r) {
         static_cast<ScriptResult&>(result) = r;
         return result;
     }
+    // The hash costs as much as the read: only a caller that keeps a record pays for it.
     if (record)
-        *record = read;
+        *record = detail::record_of(bytes, modified);
     if (!is_line_form(bytes)) {
         result.converted = true;
-        bytes = to_line_form(bytes);
+        const std::string original = std::move(bytes);
+        bytes = to_line_form(original);
         if (fix == LineFormFix::RewriteFile) {
             // Only over the bytes just read: whatever the game wrote meanwhile stays.
-            const AsRead asRead(read);
+            const AsRead asRead(detail::record_of(original, modified), original);
             if (auto w = write_file_atomic(Save, bytes, &asRead, record); !w) {
                 result.warning = path_text(Save) +
                                  " could not be rewritten with Windows line breaks: " + w.reason +
