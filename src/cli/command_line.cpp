@@ -1,5 +1,9 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
+
+#include "script/save_values.h"
+
 namespace vandralis::cli {
 
 namespace {
@@ -19,16 +23,41 @@ Exit status: 0 on success; 1 when the file or a value is refused or a file canno
 written (nothing is changed then); 2 for a malformed command line.
 )";
 
-constexpr std::string_view kShowHelp =
-    R"(Usage: vandralis-save show FILE
-
-Prints the values of the savegame script FILE as one JSON object: the text fields
-timeOfDay, objective, charEnergy, charMaxEnergy, charPosX, charPosY, charPosZ,
-charMaxArtefacts, charDirection, islandDirection, islandPosZ, islandPosY, islandPosX
-(strings, decoded from Windows-1252), charCanFly (true or false), charBackpack (-1 none,
-0 Goliath, 1 John, 2 Susie) and lineCount. A field whose line the script lacks shows the
-editor's starting value. FILE is never modified.
-)";
+// The fields are listed from the field table, so a new field appears here by itself.
+std::string show_help()
+{
+    std::string text = "Usage: vandralis-save show FILE\n\nPrints";
+    std::size_t lineStart = text.rfind('\n') + 1;
+    auto add = [&](std::string_view words) {
+        for (std::size_t at = 0; at < words.size();) {
+            const std::size_t end = std::min(words.find(' ', at), words.size());
+            const std::string_view word = words.substr(at, end - at);
+            if (text.size() - lineStart + 1 + word.size() > 90) {
+                text += '\n';
+                lineStart = text.size();
+            } else {
+                text += ' ';
+            }
+            text += word;
+            at = end + 1;
+        }
+    };
+    add("the values of the savegame script FILE as one JSON object: the text fields");
+    for (const FieldDef& field : kFields)
+        if (field.text)
+            add(std::string(field.name) + ",");
+    text.pop_back();  // the last comma
+    add("(strings, decoded from Windows-1252),");
+    for (const FieldDef& field : kFields) {
+        if (field.flag)
+            add(std::string(field.name) + " (true or false),");
+        else if (field.choice)
+            add(std::string(field.name) + " (-1 none, 0 Goliath, 1 John, 2 Susie),");
+    }
+    add("and lineCount. A field whose line the script lacks shows the editor's starting value. "
+        "FILE is never modified.");
+    return text + "\n";
+}
 
 constexpr std::string_view kSetHelp =
     R"(Usage: vandralis-save set [--no-backup] [--dry-run] FILE FIELD=VALUE...
@@ -97,7 +126,11 @@ bool parse_options(const std::vector<std::string>& args, std::size_t& next, bool
 }  // namespace
 
 std::string_view usage_text() { return kUsage; }
-std::string_view show_help_text() { return kShowHelp; }
+std::string_view show_help_text()
+{
+    static const std::string text = show_help();
+    return text;
+}
 std::string_view set_help_text() { return kSetHelp; }
 std::string version_text() { return std::string("vandralis-save ") + VANDRALIS_VERSION + "\n"; }
 

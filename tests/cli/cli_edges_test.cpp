@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "cli_fixture.h"
@@ -271,6 +272,23 @@ TEST_F(CliTest, HelpAndVersionWorkForTheToolAndEachCommand)
         EXPECT_EQ(help.err, "");
         EXPECT_TRUE(help.out.starts_with(c.begins)) << help.out;
     }
+}
+
+// The help of show lists what show prints: every key of its JSON object.
+TEST_F(CliTest, ShowHelpNamesEveryKeyShowPrints)
+{
+    const ProgramRun shown = run({"show", copy_fixture("realistic.n").string()});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const std::string help = run({"show", "--help"}).out;
+    std::size_t keys = 0;
+    for (std::size_t at = shown.out.find("\n  \""); at != std::string::npos;
+         at = shown.out.find("\n  \"", at + 1)) {
+        const std::size_t begin = at + 4;
+        const std::string key = shown.out.substr(begin, shown.out.find('"', begin) - begin);
+        ++keys;
+        EXPECT_TRUE(std::regex_search(help, std::regex("\\s" + key + "[\\s,.]"))) << key;
+    }
+    EXPECT_GE(keys, 16u) << shown.out;
 }
 
 #ifndef _WIN32
