@@ -45,7 +45,15 @@ std::string windows_error_text(DWORD code)
     return out;
 }
 
-void fill(const struct _stat64& st, Status& status)
+using StatBuffer = struct _stat64;
+int stat_fd(int fd, StatBuffer& st) { return _fstat64(fd, &st); }
+int stat_path(const std::filesystem::path& file, StatBuffer& st)
+{
+    return _wstat64(file.c_str(), &st);
+}
+int access_for_writing(const std::filesystem::path& file) { return _waccess(file.c_str(), 2); }
+
+void fill(const StatBuffer& st, Status& status)
 {
     switch (st.st_mode & _S_IFMT) {
     case _S_IFREG: status.kind = Kind::Regular; break;
@@ -90,36 +98,6 @@ long long write_some(int fd, const char* bytes, std::size_t size)
 int flush_to_disk(int fd) { return _commit(fd); }
 int close_file(int fd) { return _close(fd); }
 
-bool status_of(int fd, Status& status)
-{
-    struct _stat64 st {};
-    if (_fstat64(fd, &st) != 0)
-        return false;
-    fill(st, status);
-    return true;
-}
-
-bool status_of(const std::filesystem::path& file, Status& status)
-{
-    struct _stat64 st {};
-    if (_wstat64(file.c_str(), &st) != 0) {
-        if (errno != ENOENT)
-            return false;
-        status = Status{};
-        return true;
-    }
-    fill(st, status);
-    return true;
-}
-
-bool may_write(const std::filesystem::path& file, int& error)
-{
-    if (_waccess(file.c_str(), 2) == 0)
-        return true;
-    error = errno;
-    return false;
-}
-
 // Windows files have no owner and permission bits to carry over; a read-only file is refused
 // before anything is staged.
 bool take_attributes(int, const Status&, std::string&) { return true; }
@@ -147,7 +125,19 @@ std::uint32_t process_id() { return static_cast<std::uint32_t>(GetCurrentProcess
 
 namespace {
 
-void fill(const struct stat& st, Status& status)
+using StatBuffer = struct stat;
+int stat_fd(int fd, StatBuffer& st) { return ::fstat(fd, &st); }
+int stat_path(const std::filesystem::path& file, StatBuffer& st)
+{
+    return ::stat(file.c_str(), &st);
+}
+int access_for_writing(const std::filesystem::path& file)
+{
+    // For the effective user: the one a write is checked against.
+    return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS);
+}
+
+void fill(const StatBuffer& st, Status& status)
 {
     status.kind = S_ISREG(st.st_mode)   ? Kind::Regular
                   : S_ISDIR(st.st_mode) ? Kind::Folder
@@ -187,36 +177,6 @@ long long write_some(int fd, const char* bytes, std::size_t size)
 }
 int flush_to_disk(int fd) { return ::fsync(fd); }
 int close_file(int fd) { return ::close(fd); }
-
-bool status_of(int fd, Status& status)
-{
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return false;
-    fill(st, status);
-    return true;
-}
-
-bool status_of(const std::filesystem::path& file, Status& status)
-{
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) {
-        if (errno != ENOENT)
-            return false;
-        status = Status{};
-        return true;
-    }
-    fill(st, status);
-    return true;
-}
-
-bool may_write(const std::filesystem::path& file, int& error)
-{
-    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0)
-        return true;
-    error = errno;
-    return false;
-}
 
 bool take_attributes(int fd, const Status& like, std::string& error)
 {
@@ -279,5 +239,37 @@ bool sync_folder(const std::filesystem::path& folder, std::string& error)
 std::uint32_t process_id() { return static_cast<std::uint32_t>(::getpid()); }
 
 #endif
+
+// --- The same on every system, over the primitives above. -----------------------------------
+
+bool status_of(int fd, Status& status)
+{
+    StatBuffer st{};
+    if (stat_fd(fd, st) != 0)
+        return false;
+    fill(st, status);
+    return true;
+}
+
+bool status_of(const std::filesystem::path& file, Status& status)
+{
+    StatBuffer st{};
+    if (stat_path(file, st) != 0) {
+        if (errno != ENOENT)
+            return false;
+        status = Status{};
+        return true;
+    }
+    fill(st, status);
+    return true;
+}
+
+bool may_write(const std::filesystem::path& file, int& error)
+{
+    if (access_for_writing(file) == 0)
+        return true;
+    error = errno;
+    return false;
+}
 
 }  // namespace vandralis::native
