@@ -12,7 +12,7 @@
 #include <QWheelEvent>
 
 #include "controls/powerframe.h"
-#include "qt_support.h"
+#include "window_fixture.h"
 #include "window/frmmain.h"
 #include "window/image_control.h"
 
@@ -24,24 +24,8 @@ using test::ScriptSpec;
 using test::scriptText;
 using test::TestFolders;
 
-class Access : public ::testing::Test {
+class Access : public test::WindowTest {
 protected:
-    TestFolders f;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<frmmain> window;
-
-    void start()
-    {
-        f.writePathDat(f.game());
-        window = std::make_unique<frmmain>(dialogs, f.settings());
-        ASSERT_TRUE(window->Form_Load());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    QString caption() const
-    {
-        return qobject_cast<Powerframe*>(window->control("pfsavegame"))->Caption();
-    }
     // What a screen reader is told about a control.
     static QString nameOf(QWidget* w)
     {
@@ -107,7 +91,7 @@ TEST_F(Access, TheThumbnailsAreButtonsNamedAfterTheirSavegames)
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(caption(), "Savegame - 9");
-    EXPECT_EQ(qobject_cast<QLineEdit*>(window->control("txt", 1))->text(), "Find the crystal");
+    EXPECT_EQ(txt(1)->text(), "Find the crystal");
 }
 
 TEST_F(Access, TheFocusStartsOnTheFirstControlOfTheTabOrderThatCanTakeIt)

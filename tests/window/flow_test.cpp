@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "controls/powerframe.h"
-#include "qt_support.h"
+#include "window_fixture.h"
 #include "script/reader.h"
 #include "window/frmmain.h"
 #include "window/image_control.h"
@@ -29,29 +29,8 @@ ScriptSpec withObjective(const std::string& objective)
     return s;
 }
 
-class Flow : public ::testing::Test {
+class Flow : public test::WindowTest {
 protected:
-    TestFolders f;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<frmmain> window;
-
-    void start()
-    {
-        f.writePathDat(f.game());
-        window = std::make_unique<frmmain>(dialogs, f.settings());
-        ASSERT_TRUE(window->Form_Load());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    QString caption() const
-    {
-        return qobject_cast<Powerframe*>(window->control("pfsavegame"))->Caption();
-    }
-    QLineEdit* txt(int i) const { return qobject_cast<QLineEdit*>(window->control("txt", i)); }
-    QPushButton* button(const char* name) const
-    {
-        return qobject_cast<QPushButton*>(window->control(name));
-    }
     void release(QWidget* w, Qt::MouseButton b, QPoint at)
     {
         QTest::mousePress(w, b, {}, at);
