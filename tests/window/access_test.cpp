@@ -12,9 +12,9 @@
 #include <QWheelEvent>
 
 #include "controls/powerframe.h"
-#include "window_fixture.h"
 #include "window/frmmain.h"
 #include "window/image_control.h"
+#include "window_fixture.h"
 
 namespace vandralis {
 namespace {

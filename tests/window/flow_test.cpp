@@ -9,10 +9,10 @@
 #include <QTest>
 
 #include "controls/powerframe.h"
-#include "window_fixture.h"
 #include "script/reader.h"
 #include "window/frmmain.h"
 #include "window/image_control.h"
+#include "window_fixture.h"
 
 namespace vandralis {
 namespace {
