@@ -13,6 +13,21 @@ using namespace vandralis;
 
 namespace {
 
+// A font and a picture unlike the controls' own, so that setting them is a change.
+QFont boldFont()
+{
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+}
+
+QPixmap redPicture()
+{
+    QPixmap picture(4, 4);
+    picture.fill(Qt::red);
+    return picture;
+}
+
 template <typename Control>
 struct SetterCase {
     const char* name;  // the key the change is reported by
@@ -38,10 +53,8 @@ void expectReports(const std::vector<SetterCase<Control>>& setters)
 
 TEST(ChangeReports, EverySetterOfTheFrameReportsItsKey)
 {
-    QFont bold;
-    bold.setBold(true);
-    QPixmap picture(4, 4);
-    picture.fill(Qt::red);
+    const QFont bold = boldFont();
+    const QPixmap picture = redPicture();
     expectReports<Powerframe>({
         {"Caption", [](Powerframe& f) { f.setCaption("Main"); }},
         {"Font", [&](Powerframe& f) { f.setFont(bold); }},
@@ -59,10 +72,8 @@ TEST(ChangeReports, EverySetterOfTheFrameReportsItsKey)
 
 TEST(ChangeReports, EverySetterOfTheLabelReportsItsKey)
 {
-    QFont bold;
-    bold.setBold(true);
-    QPixmap picture(4, 4);
-    picture.fill(Qt::red);
+    const QFont bold = boldFont();
+    const QPixmap picture = redPicture();
     expectReports<pflabel>({
         {"BackColor", [](pflabel& l) { l.setBackColor(0x00FFFFFF); }},
         {"ForeColor", [](pflabel& l) { l.setForeColor(0x00FF0000); }},
@@ -81,8 +92,7 @@ TEST(ChangeReports, ANameFindsTheControlsOwnPropertyWhateverItsCase)
     ControlHost host;
     Powerframe frame;
     const QFont widgetFont = frame.QWidget::font();
-    QFont bold;
-    bold.setBold(true);
+    const QFont bold = boldFont();
     QSignalSpy reports(&frame, &UserControl::propertyChanged);
     ASSERT_TRUE(host.setProperty(frame, "enabled", false));
     ASSERT_TRUE(host.setProperty(frame, "FONT", bold));
