@@ -731,27 +731,29 @@ TEST_F(Controller, AnUnreadableScriptOrBackupIsReportedAndTheFieldsStay)
 {
     const struct {
         const char* name;
-        bool backup;
         std::function<void(const QString&)> make;
         QString reason;
-    } cases[] = {
-        {"a script every read of which fails", false,
+    } kinds[] = {
+        {"every read of which fails",
          [](const QString& file) { ASSERT_TRUE(QFile::link("/proc/self/mem", file)); },
          "cannot be read: Input/output error"},
-        {"a script that is a FIFO", false,
-         [](const QString& file) {
-             ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
-         },
-         "is a FIFO (named pipe), not a savegame file; it is not read"},
-        {"a backup every read of which fails", true,
-         [](const QString& file) { ASSERT_TRUE(QFile::link("/proc/self/mem", file)); },
-         "cannot be read: Input/output error"},
-        {"a backup that is a FIFO", true,
+        {"that is a FIFO",
          [](const QString& file) {
              ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
          },
          "is a FIFO (named pipe), not a savegame file; it is not read"},
     };
+    struct Case {
+        std::string name;
+        bool backup;
+        std::function<void(const QString&)> make;
+        QString reason;
+    };
+    std::vector<Case> cases;
+    for (const bool backup : {false, true})
+        for (const auto& kind : kinds)
+            cases.push_back({std::string(backup ? "a backup " : "a script ") + kind.name, backup,
+                             kind.make, kind.reason});
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         TestFolders folders;
