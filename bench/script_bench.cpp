@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "generated_script.h"
+#include "script/file_io.h"
 #include "script/reader.h"
 #include "script/save_lines.h"
 #include "script/save_values.h"
@@ -55,13 +55,11 @@ const fs::path& folder()
     return f.path();
 }
 
+// The bench's own files are written as the core writes a script.
 void write_whole(const fs::path& file, std::string_view bytes)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw std::runtime_error("cannot write " + file.string());
+    if (const ScriptResult written = write_file_atomic(file, bytes); !written)
+        throw std::runtime_error(written.message());
 }
 
 // The script of `lines` lines, generated once per size.
