@@ -19,6 +19,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+. tests/support/editor_x.sh
 build=${WINDOWS_BUILD_DIR:-build-windows}
 case "$build" in /*) ;; *) build=$root/$build ;; esac
 exe=$build/editor/vandralis-editor.exe
@@ -142,16 +143,6 @@ shot() {
   import -window root "$shots/$(printf '%02d' $((n + 1)))-${1// /-}.png"
 }
 
-# Waits up to $2 (default 30) seconds for a visible window whose title matches $1; prints its id.
-wait_window() {
-  local id
-  for _ in $(seq $((${2:-30} * 10))); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 # Presses Enter in the window $1: the pointer onto it (the keyboard follows the pointer where no
 # window manager gives the focus), then the key.
 press_return_in() {
@@ -160,20 +151,6 @@ press_return_in() {
   xdotool windowfocus --sync "$1" 2>/dev/null || true
   xdotool key Return
 }
-# Waits up to 10 s for the shell condition $1.
-wait_for() {
-  for _ in $(seq 100); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-# Waits up to 20 s for the process $1 to end.
-wait_exit() {
-  for _ in $(seq 200); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  return 1
-}
-
 # Starts the editor in the Windows folder $1 (a Unix path inside a prefix); sets editor_pid.
 # The command in the array as_user runs it as another user (empty: this one).
 as_user=()
@@ -183,14 +160,14 @@ start_editor() {
   pids+=("$editor_pid")
 }
 
-# The client area of the editor's window $1 below its menu bar (528 x 534 pixels): sets cx, cy.
+# The client area of the editor's window $1 below its menu bar: sets cx, cy.
 # Wine draws the frame, the same width on the left, right and bottom; the exact place is then
 # found from slot 1's thumbnail, which must lie within 4 pixels of where the layout puts it.
 client_origin() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  local border=$(((WIDTH - 528) / 2)) found
+  local border=$(((WIDTH - client_width) / 2)) found
   cx=$((X + border))
-  cy=$((Y + HEIGHT - border - 534))
+  cy=$((Y + HEIGHT - border - client_height))
   import -window root -crop "72x72+$((cx + $(thumb_x 0) - 4))+$((cy + $(thumb_y 0) - 4))" +repage \
     "$work/around-slot1.png"
   found=$(compare -metric AE -subimage-search "$work/around-slot1.png" "$save/Slot1.bmp" null: 2>&1 |
@@ -200,17 +177,6 @@ client_origin() {
   cx=$((cx + $1 - 4))
   cy=$((cy + $2 - 4))
 }
-click() {
-  xdotool mousemove --sync $((cx + $1)) $((cy + $2)) click 1
-  sleep 0.4
-}
-# imgsave(i) lies in pfsaves (8,8) > picsave (8 + 72*col, 16 + 72*row) > image 64 x 64.
-thumb_x() { echo $((8 + 8 + 72 * ($1 % 7))); }
-thumb_y() { echo $((8 + 16 + 72 * ($1 / 7))); }
-thumbnail() { click $(($(thumb_x "$1") + 32)) $(($(thumb_y "$1") + 32)); }
-objective=(180 322)   # txt(1): pfsavegame (8,256) > pfalg (8,16) > (64,40), 185 x 19
-savebutton=(464 508)  # cmdsave: pfsavegame (8,256) > (408,240), 97 x 25
-loadbackup=(356 508)  # cmdloadback: pfsavegame (8,256) > (304,240), 97 x 25
 
 # --- 2. The first run: the folder prompt as Wine draws the Windows folder chooser ------------
 prefix=$work/prefix
@@ -486,6 +452,21 @@ first_run() {
   fi
 }
 
+# Starts the copy of the editor in $1 again and checks that its window shows the thumbnails of
+# the folder its Path.dat names, then ends it; $2 names the case, $3 says what passing shows.
+restart_shows_thumbnails() {
+  start_editor "$1"
+  if win=$(wait_window '^Vandralis - Savegame editor 0\.1$'); then
+    sleep 1
+    shot "$2-thumbnails"
+    client_origin "$win" && ok "$2: $3" || fail "$2: the second start shows no thumbnails"
+  else
+    fail "$2: the window did not appear on the second start"
+  fi
+  kill "$editor_pid" 2>/dev/null || true
+  wait_exit "$editor_pid" || true
+}
+
 russian='Сохранения Vandralis'
 mkdir -p "$drive_c/Games/1251"
 cp -r "$sample" "$drive_c/Games/1251/$russian"
@@ -496,17 +477,8 @@ printf '%s\r\n' "C:\\Games\\1251\\$russian" | iconv -f UTF-8 -t CP1251 >"$work/P
   failures=0
   first_run "Editor 1251" "$work/Path.dat.1251" Games 1251 ""
   # The second start finds the folder through that Path.dat.
-  start_editor "$drive_c/Editor 1251"
-  if win=$(wait_window '^Vandralis - Savegame editor 0\.1$'); then
-    sleep 1
-    shot "Editor 1251-thumbnails"
-    client_origin "$win" && ok "code page 1251: the second start shows the folder's thumbnails" ||
-      fail "code page 1251: the second start shows no thumbnails"
-  else
-    fail "code page 1251: the window did not appear on the second start"
-  fi
-  kill "$editor_pid" 2>/dev/null || true
-  wait_exit "$editor_pid" || true
+  restart_shows_thumbnails "$drive_c/Editor 1251" "code page 1251" \
+    "the second start shows the folder's thumbnails"
   exit "$failures"
 ) || failures=$((failures + $?))
 
@@ -550,17 +522,8 @@ else
     [ ! -e "$installed/Path.dat" ] || fail "read-only folder: a Path.dat appeared beside the .exe"
     same_bytes "$nobody_appdata/Path.dat" "$work/Path.dat.nobody" \
       "read-only folder: Path.dat is in %APPDATA%\\vandralis-editor"
-    start_editor "$installed"
-    if win=$(wait_window '^Vandralis - Savegame editor 0\.1$'); then
-      sleep 1
-      shot read-only-thumbnails
-      client_origin "$win" && ok "read-only folder: the second start reads Path.dat from %APPDATA%" ||
-        fail "read-only folder: the second start shows no thumbnails"
-    else
-      fail "read-only folder: the window did not appear on the second start"
-    fi
-    kill "$editor_pid" 2>/dev/null || true
-    wait_exit "$editor_pid" || true
+    restart_shows_thumbnails "$installed" "read-only folder" \
+      "the second start reads Path.dat from %APPDATA%"
     exit "$failures"
   ) || failures=$((failures + $?))
 fi

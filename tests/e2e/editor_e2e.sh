@@ -14,6 +14,7 @@
 # Usage: editor_e2e.sh BUILD_FOLDER SAMPLE_GAME_FOLDER
 # Exits 77 (skipped) when Xvfb or xdotool is missing. Every wait is bounded.
 set -euo pipefail
+. "$(dirname "$0")/../support/editor_x.sh"
 
 build=$1
 sample=$2
@@ -55,46 +56,14 @@ fail() {
   exit 1
 }
 
-# Waits up to 10 s for a window whose title matches $1; prints its id.
-wait_window() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits up to 10 s for the shell condition $1.
-wait_for() {
-  for _ in $(seq 100); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
 "$work/program/vandralis-editor" &
 pid=$!
 win=$(wait_window '^Vandralis - Savegame editor 0\.1$') || fail "the window did not appear"
 eval "$(xdotool getwindowgeometry --shell "$win")"   # X, Y, WIDTH, HEIGHT
-# The client area (528 x 534) lies below the menu bar.
+# The client area lies below the menu bar.
 cx=$X
-cy=$((Y + HEIGHT - 534))
+cy=$((Y + HEIGHT - client_height))
 sleep 0.5
-
-click() {  # click at client coordinates
-  xdotool mousemove --sync $((cx + $1)) $((cy + $2)) click 1
-  sleep 0.3
-}
-
-# imgsave(i) lies in pfsaves (8,8) > picsave (8 + 72*col, 16 + 72*row) > image (0,0) 64 x 64.
-thumbnail() { click $((8 + 8 + 72 * ($1 % 7) + 32)) $((8 + 16 + 72 * ($1 / 7) + 32)); }
-# txt(1): pfsavegame (8,256) > pfalg (8,16) > txt(1) (64,40), 185 x 19.
-objective=(180 322)
-# cmdsave: pfsavegame (8,256) > (408,240), 97 x 25.
-savebutton=(464 508)
 
 # 1. Pick slot 3.
 thumbnail 2
@@ -205,7 +174,7 @@ pid=$!
 win=$(wait_window '^Vandralis - Savegame editor 0\.1$') || fail "the restart showed no window"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$win")"
-cy=$((Y + HEIGHT - 534))
+cy=$((Y + HEIGHT - client_height))
 import -window root "$work/restart.png"
 pixel=$(convert "$work/restart.png" -format "%[pixel:p{$((X + 16 + 4)),$((cy + 24 + 4))}]" info:)
 [[ $pixel == "srgb(58,123,213)" ]] || fail "slot 1 shows $pixel, not its thumbnail"
