@@ -19,10 +19,7 @@
 namespace vandralis {
 namespace {
 
-using test::ScriptedDialogs;
-using test::ScriptSpec;
 using test::scriptText;
-using test::TestFolders;
 
 class Access : public test::WindowTest {
 protected:

@@ -17,7 +17,6 @@
 namespace vandralis {
 namespace {
 
-using test::ScriptedDialogs;
 using test::ScriptSpec;
 using test::scriptText;
 using test::TestFolders;
