@@ -197,9 +197,11 @@ void BM_Save_save(benchmark::State& state)
         state.SkipWithError(r.message().c_str());
         return;
     }
+    const SaveValues asRead = values;
+    values.charEnergy = "1";  // one edited value, as a player's Save has
     for (auto _ : state) {
         // Each save compares the file with the record of the one before, as the editor does.
-        const ScriptResult saved = Save_save(file, values, lines, record, &record);
+        const ScriptResult saved = Save_save(file, values, asRead, lines, record, &record);
         if (!saved)
             state.SkipWithError(saved.message().c_str());
     }
@@ -213,7 +215,9 @@ void BM_Save_save_floor(benchmark::State& state)
     SaveLines lines;
     if (!open_generated(state, "save-floor-", file, values, lines))
         return;
-    const std::string bytes = render_script(values, lines);  // exactly what Save_save writes
+    const SaveValues asRead = values;
+    values.charEnergy = "1";
+    const std::string bytes = render_script(values, asRead, lines);  // what Save_save writes
     for (auto _ : state)
         write_floor(file, bytes);
     set_rates(state, file);

@@ -41,10 +41,18 @@ enum class ValueForm {
     IntegerPart,  // the characters before the first "." after the command; written + ".000000"
     PositionX,    // the integer part of the first, second or third number of a position line,
     PositionY,    // numbers split at single spaces; a number without "." leaves the field;
-    PositionZ,    // all three written back with ".000000"
-    Direction,    // the second of three numbers, whole; written between two "0.000000"
+    PositionZ,    // an edited one is written back + ".000000", the others as the line had them
+    Direction,    // the second of three numbers, whole; the first and third stay as they were
     Flag,         // "true" sets it, anything else clears it
     Backpack,     // one letter of kBackpackLetters and a quote; -1 leaves the line as read
+};
+
+// What the game expects a text field to hold. The editor writes whatever the user typed (a
+// player may know better); the command-line tool refuses anything else unless told --raw.
+enum class NumberKind {
+    None,     // free text
+    Whole,    // -?[0-9]+ : the integer part of a number the game writes with six decimals
+    Decimal,  // -?[0-9]+(.[0-9]+)? : a number written whole, decimals and all
 };
 
 // One value of a savegame: its name (the same in SaveValues, the command-line tool and
@@ -55,6 +63,7 @@ struct FieldDef {
     ScriptSection section;
     std::string_view command;
     ValueForm form;
+    NumberKind number = NumberKind::None;
     std::string SaveValues::*text = nullptr;  // text fields
     bool SaveValues::*flag = nullptr;         // ValueForm::Flag
     int SaveValues::*choice = nullptr;        // ValueForm::Backpack
@@ -67,32 +76,36 @@ inline constexpr char kBackpackLetters[] = {'g', 'j', 's'};  // Goliath, John, S
 
 // The fields in the order of the record; the command-line tool lists them in this order.
 inline constexpr FieldDef kFields[] = {
-    {"timeOfDay", ScriptSection::Main, ".settimeofday ", ValueForm::Rest, &SaveValues::timeOfDay},
+    {"timeOfDay", ScriptSection::Main, ".settimeofday ", ValueForm::Rest, NumberKind::Decimal,
+     &SaveValues::timeOfDay},
     {"objective", ScriptSection::Main, ".addcookie \"__objective", ValueForm::Quoted,
-     &SaveValues::objective, nullptr, nullptr, "\r\n\""},
-    {"charEnergy", ScriptSection::Char, ".setenergy ", ValueForm::IntegerPart,
+     NumberKind::None, &SaveValues::objective, nullptr, nullptr, "\r\n\""},
+    {"charEnergy", ScriptSection::Char, ".setenergy ", ValueForm::IntegerPart, NumberKind::Whole,
      &SaveValues::charEnergy},
     {"charMaxEnergy", ScriptSection::Char, ".setmaxenergy ", ValueForm::IntegerPart,
-     &SaveValues::charMaxEnergy},
-    {"charPosX", ScriptSection::Char, ".setposition ", ValueForm::PositionX, &SaveValues::charPosX},
-    {"charPosY", ScriptSection::Char, ".setposition ", ValueForm::PositionY, &SaveValues::charPosY},
-    {"charPosZ", ScriptSection::Char, ".setposition ", ValueForm::PositionZ, &SaveValues::charPosZ},
+     NumberKind::Whole, &SaveValues::charMaxEnergy},
+    {"charPosX", ScriptSection::Char, ".setposition ", ValueForm::PositionX, NumberKind::Whole,
+     &SaveValues::charPosX},
+    {"charPosY", ScriptSection::Char, ".setposition ", ValueForm::PositionY, NumberKind::Whole,
+     &SaveValues::charPosY},
+    {"charPosZ", ScriptSection::Char, ".setposition ", ValueForm::PositionZ, NumberKind::Whole,
+     &SaveValues::charPosZ},
     {"charMaxArtefacts", ScriptSection::Char, ".setmaxartefacts ", ValueForm::Rest,
-     &SaveValues::charMaxArtefacts},
+     NumberKind::Whole, &SaveValues::charMaxArtefacts},
     {"charDirection", ScriptSection::Char, ".setdirection ", ValueForm::Direction,
-     &SaveValues::charDirection},
+     NumberKind::Decimal, &SaveValues::charDirection},
     {"islandDirection", ScriptSection::Island, ".setdirection ", ValueForm::Direction,
-     &SaveValues::islandDirection},
+     NumberKind::Decimal, &SaveValues::islandDirection},
     {"islandPosZ", ScriptSection::Island, ".setposition ", ValueForm::PositionZ,
-     &SaveValues::islandPosZ},
+     NumberKind::Whole, &SaveValues::islandPosZ},
     {"islandPosY", ScriptSection::Island, ".setposition ", ValueForm::PositionY,
-     &SaveValues::islandPosY},
+     NumberKind::Whole, &SaveValues::islandPosY},
     {"islandPosX", ScriptSection::Island, ".setposition ", ValueForm::PositionX,
-     &SaveValues::islandPosX},
-    {"charCanFly", ScriptSection::Char, ".setcanfly ", ValueForm::Flag, nullptr,
+     NumberKind::Whole, &SaveValues::islandPosX},
+    {"charCanFly", ScriptSection::Char, ".setcanfly ", ValueForm::Flag, NumberKind::None, nullptr,
      &SaveValues::charCanFly},
     {"charBackpack", ScriptSection::Char, ".setattachslottarget 0 \"backpack_", ValueForm::Backpack,
-     nullptr, nullptr, &SaveValues::charBackpack},
+     NumberKind::None, nullptr, nullptr, &SaveValues::charBackpack},
 };
 inline constexpr std::size_t kFieldCount = std::size(kFields);
 

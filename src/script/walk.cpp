@@ -173,10 +173,28 @@ FieldMask read_line(std::string_view line, FieldGroup group, SaveValues& values)
     return assigned;
 }
 
-std::optional<std::string> build_line(FieldGroup group, const SaveValues& v)
+FieldMask changed_fields(const SaveValues& now, const SaveValues& asRead)
 {
-    if (!group)
-        return std::nullopt;
+    FieldMask changed;
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        const FieldDef& f = kFields[i];
+        if ((f.text && now.*f.text != asRead.*f.text) ||
+            (f.flag && now.*f.flag != asRead.*f.flag) ||
+            (f.choice && now.*f.choice != asRead.*f.choice))
+            changed.set(i);
+    }
+    return changed;
+}
+
+std::optional<std::string> build_line(std::string_view stored, FieldGroup group,
+                                      const SaveValues& v, const FieldMask& changed)
+{
+    bool anyChanged = false;
+    for (std::size_t i = 0; i < group.count; ++i)
+        anyChanged = anyChanged || changed.test(group.first + i);
+    if (!anyChanged)
+        return std::nullopt;  // as read, to the byte: nothing the user changed is in it
+
     const FieldDef& f = group.fields().front();
     std::string line(f.command);
     switch (f.form) {
@@ -193,24 +211,30 @@ std::optional<std::string> build_line(FieldGroup group, const SaveValues& v)
     case ValueForm::PositionX:
     case ValueForm::PositionY:
     case ValueForm::PositionZ: {
-        const std::string* number[3] = {};
-        for (const FieldDef& part : group.fields())
-            number[static_cast<int>(part.form) - static_cast<int>(ValueForm::PositionX)] =
-                &(v.*part.text);
-        for (int k = 0; k < 3; ++k) {
-            if (k > 0)
-                line += ' ';
-            if (number[k])
-                line += *number[k];
-            line += kDecimals;
+        // A changed coordinate is written as the game writes a number; the others keep the
+        // line's own text, decimals and all.
+        const Numbers own = split_numbers(stored, first_position(f));
+        std::string_view number[3] = {own.first, own.second, own.third};
+        std::string built[3];
+        for (std::size_t i = 0; i < group.count; ++i) {
+            const FieldDef& part = kFields[group.first + i];
+            const auto k =
+                static_cast<std::size_t>(part.form) - static_cast<std::size_t>(ValueForm::PositionX);
+            if (changed.test(group.first + i)) {
+                built[k] = v.*part.text;
+                built[k] += kDecimals;
+                number[k] = built[k];
+            }
         }
+        line.append(number[0]).append(" ").append(number[1]).append(" ").append(number[2]);
         break;
     }
-    case ValueForm::Direction:
-        line += "0.000000 ";
-        line += v.*f.text;
-        line += " 0.000000";
+    case ValueForm::Direction: {
+        // Only the second number is the editor's; the first and third stay as the line had them.
+        const Numbers own = split_numbers(stored, first_position(f));
+        line.append(own.first).append(" ").append(v.*f.text).append(" ").append(own.third);
         break;
+    }
     case ValueForm::Flag: line += v.*f.flag ? "true" : "false"; break;
     case ValueForm::Backpack: {
         const int choice = v.*f.choice;
@@ -222,6 +246,20 @@ std::optional<std::string> build_line(FieldGroup group, const SaveValues& v)
     }
     }
     return line;
+}
+
+std::optional<std::string> written_line(std::size_t field, const SaveValues& values,
+                                        const SaveValues& asRead, const SaveLines& lines)
+{
+    SectionWalk walk;
+    for (const std::string& line : lines.lines) {
+        if (walk.section() == ScriptSection::Done)
+            break;
+        const FieldGroup group = walk.step(line);
+        if (group && field >= group.first && field < group.first + group.count)
+            return build_line(line, group, values, changed_fields(values, asRead)).value_or(line);
+    }
+    return std::nullopt;
 }
 
 FieldMask fields_with_lines(const SaveLines& lines)

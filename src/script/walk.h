@@ -39,9 +39,21 @@ private:
 // Returns the fields that were given a value.
 FieldMask read_line(std::string_view line, FieldGroup group, SaveValues& values);
 
-// The line that holds the values of `group`, or nullopt when it stays as read (a backpack of
-// -1).
-std::optional<std::string> build_line(FieldGroup group, const SaveValues& values);
+// The fields whose value differs between `now` and `asRead`: the ones the user changed. A value
+// typed back as it was read is no change.
+FieldMask changed_fields(const SaveValues& now, const SaveValues& asRead);
+
+// The line that `stored` (a line that holds the values of `group`) becomes, or nullopt when it
+// stays exactly as stored: none of its values is in `changed`, or its backpack is -1. A
+// rebuilt line takes the changed values from `values`; the numbers of a position or direction
+// line that were not changed are the stored line's own, as the reader splits it.
+std::optional<std::string> build_line(std::string_view stored, FieldGroup group,
+                                      const SaveValues& values, const FieldMask& changed);
+
+// The first stored line that holds field `field` (a row of kFields) as render_script writes
+// it with `values` changed from `asRead`; nullopt when the script has no line for the field.
+std::optional<std::string> written_line(std::size_t field, const SaveValues& values,
+                                        const SaveValues& asRead, const SaveLines& lines);
 
 // The fields whose line the stored lines hold.
 FieldMask fields_with_lines(const SaveLines& lines);

@@ -13,7 +13,8 @@ constexpr const char* kQuoteReason =
 
 }  // namespace
 
-ScriptResult check_writable(const SaveValues& values, const SaveLines& lines)
+ScriptResult check_writable(const SaveValues& values, const SaveValues& asRead,
+                            const SaveLines& lines)
 {
     using Code = ScriptResult::Code;
     if (lines.count == 0)
@@ -24,12 +25,12 @@ ScriptResult check_writable(const SaveValues& values, const SaveLines& lines)
                                      "the savegame has " + std::to_string(lines.count) +
                                          " lines; at most " + std::to_string(SaveLines::kCapacity) +
                                          " can be written back, so it is left as it is.");
-    // Only values that go into a line matter: a field whose line the script lacks is never
-    // written.
-    const FieldMask present = fields_with_lines(lines);
+    // Only new values that go into a line matter: a field whose line the script lacks is never
+    // written, and one left as read goes back in the line it came from.
+    const FieldMask checked = fields_with_lines(lines) & changed_fields(values, asRead);
     for (std::size_t i = 0; i < kFieldCount; ++i) {
         const FieldDef& f = kFields[i];
-        if (present.test(i) && f.text &&
+        if (checked.test(i) && f.text &&
             (values.*f.text).find_first_of("\r\n") != std::string::npos)
             return ScriptResult::failure(Code::BadFieldValue, {}, kLineBreakReason,
                                          std::string(f.name));
@@ -47,8 +48,9 @@ ScriptResult check_new_value(const FieldDef& field, std::string_view bytes)
                                  std::string(field.name));
 }
 
-std::string render_script(const SaveValues& values, SaveLines& lines)
+std::string render_script(const SaveValues& values, const SaveValues& asRead, SaveLines& lines)
 {
+    const FieldMask changed = changed_fields(values, asRead);
     std::size_t size = 0;
     for (const auto& line : lines.lines)
         size += line.size() + 2;
@@ -59,7 +61,7 @@ std::string render_script(const SaveValues& values, SaveLines& lines)
     SectionWalk walk;
     for (auto& line : lines.lines) {
         if (const FieldGroup group = walk.step(line))
-            if (auto built = build_line(group, values))
+            if (auto built = build_line(line, group, values, changed))
                 line = std::move(*built);
         out += line;
         out += "\r\n";
@@ -68,21 +70,23 @@ std::string render_script(const SaveValues& values, SaveLines& lines)
 }
 
 ScriptResult Save_save(const std::filesystem::path& Save, const SaveValues& values,
-                       SaveLines& lines, const AsRead& expected, FileRecord* written)
+                       const SaveValues& asRead, SaveLines& lines, const AsRead& expected,
+                       FileRecord* written)
 {
-    if (auto check = check_writable(values, lines); !check) {
+    if (auto check = check_writable(values, asRead, lines); !check) {
         check.file = Save;
         return check;
     }
-    return write_file_atomic(Save, render_script(values, lines), &expected, written);
+    return write_file_atomic(Save, render_script(values, asRead, lines), &expected, written);
 }
 
 ScriptResult save_with_backup(const std::filesystem::path& Save,
                               const std::filesystem::path& backup, const SaveValues& values,
-                              SaveLines& lines, const AsRead& expected, FileRecord* written)
+                              const SaveValues& asRead, SaveLines& lines, const AsRead& expected,
+                              FileRecord* written)
 {
     namespace fs = std::filesystem;
-    if (auto check = check_writable(values, lines); !check) {
+    if (auto check = check_writable(values, asRead, lines); !check) {
         check.file = Save;
         return check;
     }
@@ -111,7 +115,7 @@ ScriptResult save_with_backup(const std::filesystem::path& Save,
 
     // 2. The new script and the new backup, each complete on disk but not yet in place. The
     //    backup takes the script's owner and permissions: it holds the same game.
-    const std::string text = render_script(values, lines);
+    const std::string text = render_script(values, asRead, lines);
     StagedFile script;
     if (auto r = script.stage(Save, text); !r)
         return r;

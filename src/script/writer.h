@@ -11,17 +11,21 @@
 namespace vandralis {
 
 // Checks that `lines` and `values` can be written back whole: the store was filled, holds the
-// whole script (at most SaveLines::kCapacity lines), and no text field whose line the script
-// has holds a CR or LF.
-ScriptResult check_writable(const SaveValues& values, const SaveLines& lines);
+// whole script (at most SaveLines::kCapacity lines), and no text field that was changed from
+// `asRead` and whose line the script has holds a CR or LF. A value left as read goes back in
+// the line it came from, whatever it holds.
+ScriptResult check_writable(const SaveValues& values, const SaveValues& asRead,
+                            const SaveLines& lines);
 
 // Checks a value the user gives a field (Windows-1252 bytes): it may not hold what its line
 // cannot hold (FieldDef::refused). A value read from the script and left as it was may.
 ScriptResult check_new_value(const FieldDef& field, std::string_view bytes);
 
-// Rewrites the recognised lines of `lines` in place from `values` and returns the script text:
-// every stored line followed by CR LF. Does not check; call check_writable first.
-std::string render_script(const SaveValues& values, SaveLines& lines);
+// Rewrites in place the recognised lines of `lines` that hold a value changed from `asRead` (the
+// values as the reader gave them) and returns the script text: every stored line followed by
+// CR LF. Every other line, recognised or not, stays exactly as stored. Does not check; call
+// check_writable first.
+std::string render_script(const SaveValues& values, const SaveValues& asRead, SaveLines& lines);
 
 // Writes the edited values back into the script at `Save`, from the lines last read.
 // Refuses (and touches nothing) when check_writable fails, when the script is write-protected,
@@ -31,7 +35,7 @@ std::string render_script(const SaveValues& values, SaveLines& lines);
 // any failure the script is exactly as it was and no temporary file is left.
 // `written`, when given, receives the record of the file as written.
 ScriptResult Save_save(const std::filesystem::path& Save, const SaveValues& values,
-                       SaveLines& lines, const AsRead& expected, FileRecord* written = nullptr);
+                       const SaveValues& asRead, SaveLines& lines, const AsRead& expected, FileRecord* written = nullptr);
 
 // Saves like Save_save after copying the script, as it is on disk, byte for byte to `backup`
 // (the bytes `expected` holds, when it holds them: they are what is on disk, or nothing is
@@ -41,7 +45,7 @@ ScriptResult Save_save(const std::filesystem::path& Save, const SaveValues& valu
 // exactly as they were, and no new file is left. The result names the file that failed.
 ScriptResult save_with_backup(const std::filesystem::path& Save,
                               const std::filesystem::path& backup, const SaveValues& values,
-                              SaveLines& lines, const AsRead& expected,
+                              const SaveValues& asRead, SaveLines& lines, const AsRead& expected,
                               FileRecord* written = nullptr);
 
 }  // namespace vandralis

@@ -131,26 +131,65 @@ std::ptrdiff_t naive_instrt(std::string_view s, std::ptrdiff_t start, std::strin
 
 const char kDq = '"';
 
+// The three numbers of a position or direction line as the reader splits them, the first one
+// starting at position `s`: up to the next blank, up to the blank after that, and the rest.
+struct ModelNumbers {
+    std::string first, second, third;
+};
+
+std::string model_mid(const std::string& line, std::ptrdiff_t from, std::ptrdiff_t length = -1)
+{
+    const auto size = static_cast<std::ptrdiff_t>(line.size());
+    if (from < 1 || from > size)
+        return {};
+    const auto count = length < 0 ? size - from + 1 : std::min(length, size - from + 1);
+    return line.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count));
+}
+
+ModelNumbers model_split(const std::string& line, std::ptrdiff_t s)
+{
+    const auto a = naive_instrt(line, s, " ");
+    const auto b = naive_instrt(line, s + a + 1, " ");
+    return {model_mid(line, s, a), model_mid(line, s + a + 1, b), model_mid(line, s + a + b + 2)};
+}
+
 // What the writer must make of stored line `line` in `section`, or the line itself when no rule
-// of that section matches it; also moves the section on.
+// of that section matches it or none of its values changed from `read`; also moves the section
+// on. A changed line is rebuilt by the table, except that the numbers of a position or direction
+// line that did not change stay the line's own.
 std::string model_rewrite(const std::string& line, ScriptSection& section, const SaveValues& v,
-                          bool& matched)
+                          const SaveValues& read, bool& matched)
 {
     matched = false;
     std::string out = line;
-    auto position = [](const std::string& x, const std::string& y, const std::string& z) {
-        return ".setposition " + x + ".000000 " + y + ".000000 " + z + ".000000";
+    auto number = [](const std::string& now, const std::string& was, const std::string& own) {
+        return now != was ? now + ".000000" : own;
     };
-    auto direction = [](const std::string& d) {
-        return ".setdirection 0.000000 " + d + " 0.000000";
+    auto position = [&](std::string SaveValues::*x, std::string SaveValues::*y,
+                        std::string SaveValues::*z) {
+        if (v.*x == read.*x && v.*y == read.*y && v.*z == read.*z)
+            return line;
+        const ModelNumbers own = model_split(line, 14);
+        return ".setposition " + number(v.*x, read.*x, own.first) + " " +
+               number(v.*y, read.*y, own.second) + " " + number(v.*z, read.*z, own.third);
+    };
+    auto direction = [&](std::string SaveValues::*d) {
+        if (v.*d == read.*d)
+            return line;
+        const ModelNumbers own = model_split(line, 15);
+        return ".setdirection " + own.first + " " + v.*d + " " + own.third;
+    };
+    auto text = [&](std::string SaveValues::*field, const std::string& rebuilt) {
+        return v.*field == read.*field ? line : rebuilt;
     };
     switch (section) {
     case ScriptSection::Main:
         if (starts(line, ".settimeofday ")) {
-            out = ".settimeofday " + v.timeOfDay;
+            out = text(&SaveValues::timeOfDay, ".settimeofday " + v.timeOfDay);
             matched = true;
         } else if (starts(line, ".addcookie \"__objective")) {
-            out = std::string(".addcookie \"__objective\" \"") + v.objective + kDq;
+            out = text(&SaveValues::objective,
+                       std::string(".addcookie \"__objective\" \"") + v.objective + kDq);
             matched = true;
         } else if (starts(line, ".createandselvehiclewithname \"char_")) {
             section = ScriptSection::Char;
@@ -159,20 +198,21 @@ std::string model_rewrite(const std::string& line, ScriptSection& section, const
     case ScriptSection::Char:
         matched = true;
         if (starts(line, ".setposition "))
-            out = position(v.charPosX, v.charPosY, v.charPosZ);
+            out = position(&SaveValues::charPosX, &SaveValues::charPosY, &SaveValues::charPosZ);
         else if (starts(line, ".setdirection "))
-            out = direction(v.charDirection);
+            out = direction(&SaveValues::charDirection);
         else if (starts(line, ".setmaxenergy "))
-            out = ".setmaxenergy " + v.charMaxEnergy + ".000000";
+            out = text(&SaveValues::charMaxEnergy, ".setmaxenergy " + v.charMaxEnergy + ".000000");
         else if (starts(line, ".setenergy "))
-            out = ".setenergy " + v.charEnergy + ".000000";
+            out = text(&SaveValues::charEnergy, ".setenergy " + v.charEnergy + ".000000");
         else if (starts(line, ".setmaxartefacts "))
-            out = ".setmaxartefacts " + v.charMaxArtefacts;
-        else if (starts(line, ".setcanfly "))
-            out = std::string(".setcanfly ") + (v.charCanFly ? "true" : "false");
-        else if (starts(line, ".setattachslottarget 0 \"backpack_")) {
+            out = text(&SaveValues::charMaxArtefacts, ".setmaxartefacts " + v.charMaxArtefacts);
+        else if (starts(line, ".setcanfly ")) {
+            if (v.charCanFly != read.charCanFly)
+                out = std::string(".setcanfly ") + (v.charCanFly ? "true" : "false");
+        } else if (starts(line, ".setattachslottarget 0 \"backpack_")) {
             const char* letters = "gjs";
-            if (v.charBackpack >= 0 && v.charBackpack <= 2)
+            if (v.charBackpack != read.charBackpack && v.charBackpack >= 0 && v.charBackpack <= 2)
                 out = std::string(".setattachslottarget 0 \"backpack_") + letters[v.charBackpack] +
                       kDq;
         } else {
@@ -183,10 +223,11 @@ std::string model_rewrite(const std::string& line, ScriptSection& section, const
         break;
     case ScriptSection::Island:
         if (starts(line, ".setposition ")) {
-            out = position(v.islandPosX, v.islandPosY, v.islandPosZ);
+            out = position(&SaveValues::islandPosX, &SaveValues::islandPosY,
+                           &SaveValues::islandPosZ);
             matched = true;
         } else if (starts(line, ".setdirection ")) {
-            out = direction(v.islandDirection);
+            out = direction(&SaveValues::islandDirection);
             matched = true;
             section = ScriptSection::Done;
         }
@@ -288,16 +329,19 @@ std::vector<std::string SaveValues::*> model_members(const std::string& line, Sc
     return {};
 }
 
-// A value with a line break can only be written where no line of the script takes it.
-bool has_line_break_in_a_line(const SaveValues& v, const std::vector<std::string>& lines)
+// A changed value with a line break can only be written where no line of the script takes it;
+// a value left as read goes back in its own line, whatever it holds.
+bool has_line_break_in_a_line(const SaveValues& v, const SaveValues& read,
+                              const std::vector<std::string>& lines)
 {
     ScriptSection section = ScriptSection::Main;
     for (const auto& line : lines) {
         for (const auto member : model_members(line, section))
-            if ((v.*member).find_first_of("\r\n") != std::string::npos)
+            if (v.*member != read.*member &&
+                (v.*member).find_first_of("\r\n") != std::string::npos)
                 return true;
         bool matched = false;
-        model_rewrite(line, section, v, matched);  // moves the section on
+        model_rewrite(line, section, v, read, matched);  // moves the section on
     }
     return false;
 }
@@ -313,21 +357,21 @@ std::filesystem::path temp_script_path()
 
 // Save_save and open_save through a real file: the file receives exactly the rendered text, a
 // second save without edits writes the same bytes, and a refused save leaves the file alone.
-void check_through_file(const SaveValues& values, const SaveLines& read, bool writable,
-                        const std::string& rendered)
+void check_through_file(const SaveValues& values, const SaveValues& asRead, const SaveLines& read,
+                        bool writable, const std::string& rendered)
 {
     const auto file = temp_script_path();
     const std::string sentinel = "left as it was\r\n";
     FileRecord record;
     EXPECT(write_file_atomic(file, sentinel, nullptr, &record).ok());
     SaveLines lines = read;
-    const auto saved = Save_save(file, values, lines, record, &record);
+    const auto saved = Save_save(file, values, asRead, lines, record, &record);
     std::string on_disk;
     EXPECT(read_file(file, on_disk).ok());
     if (writable) {
         EXPECT(saved.ok());
         EXPECT(on_disk == rendered);
-        EXPECT(Save_save(file, values, lines, record).ok());
+        EXPECT(Save_save(file, values, asRead, lines, record).ok());
         std::string again;
         EXPECT(read_file(file, again).ok());
         EXPECT(again == on_disk);
@@ -385,11 +429,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_instrt(line, start, find);
     check_instrt(script, start, find);
 
-    // Without edits, what is written reads back as the same lines and the same values.
-    if (lines.count <= SaveLines::kCapacity && !has_line_break_in_a_line(values, lines.lines)) {
-        EXPECT(check_writable(values, lines).ok());
+    // Without edits every line goes back exactly as stored, and reads back as the same lines
+    // and the same values.
+    const SaveValues asRead = values;
+    if (lines.count <= SaveLines::kCapacity) {
+        EXPECT(check_writable(values, asRead, lines).ok());
         SaveLines store = lines;
-        const auto written = render_script(values, store);
+        const auto written = render_script(values, asRead, store);
+        EXPECT(store == lines);
+        std::string joined;
+        for (const auto& line : lines.lines)
+            joined += line + "\r\n";
+        EXPECT(written == joined);
         SaveValues reread_values = values;
         SaveLines reread_lines;
         read_script(written, reread_values, reread_lines);
@@ -408,9 +459,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (backpack != 0x7F)
         values.charBackpack = backpack;
 
-    const bool writable =
-        lines.count <= SaveLines::kCapacity && !has_line_break_in_a_line(values, lines.lines);
-    const auto check = check_writable(values, lines);
+    const bool writable = lines.count <= SaveLines::kCapacity &&
+                          !has_line_break_in_a_line(values, asRead, lines.lines);
+    const auto check = check_writable(values, asRead, lines);
     EXPECT(check.ok() == writable);
     if (!check.ok()) {
         EXPECT(check.code == (lines.count > SaveLines::kCapacity
@@ -421,26 +472,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string rendered;
     if (lines.count <= SaveLines::kCapacity) {
         SaveLines store = lines;
-        rendered = render_script(values, store);
+        rendered = render_script(values, asRead, store);
         // Rewritten by the table's rules, every other line as it was read (less its blanks).
         ScriptSection section = ScriptSection::Main;
         EXPECT(store.count == lines.count && store.lines.size() == lines.lines.size());
         for (std::size_t k = 0; k < lines.lines.size(); ++k) {
             bool matched = false;
-            const auto expected = model_rewrite(lines.lines[k], section, values, matched);
+            const auto expected =
+                model_rewrite(lines.lines[k], section, values, asRead, matched);
             EXPECT(store.lines[k] == expected);
             if (!matched)
                 EXPECT(store.lines[k] == without_leading_blanks(model[k]));
         }
         if (writable)
             check_written_shape(rendered, store);
-        // Writing back twice without edits gives the same bytes as writing back once.
+        // Writing back twice gives the same bytes as writing back once.
         SaveLines twice = store;
-        EXPECT(render_script(values, twice) == rendered);
+        EXPECT(render_script(values, asRead, twice) == rendered);
         EXPECT(twice == store);
     }
 
     if ((flags >> 3) == 0x14u)
-        check_through_file(values, lines, writable, rendered);
+        check_through_file(values, asRead, lines, writable, rendered);
     return 0;
 }

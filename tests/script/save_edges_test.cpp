@@ -38,6 +38,7 @@ struct Picked {
     fs::path backup = dir / "Slot1.bak";
     std::string original = read_bytes(data_file("script/realistic.n"));
     SaveValues values;
+    SaveValues asRead;
     SaveLines lines;
     FileRecord read;
 
@@ -47,6 +48,7 @@ struct Picked {
         if (withBackup)
             write_bytes(backup, kEarlierBackup);
         EXPECT_TRUE(open_save(script, values, lines, LineFormFix::RewriteFile, &read));
+        asRead = values;
         values.charEnergy = "99";
     }
 
@@ -55,8 +57,8 @@ struct Picked {
     ScriptResult save(bool withBackup = true, bool holdingBytes = false)
     {
         const AsRead asRead = holdingBytes ? AsRead(read, original) : AsRead(read);
-        return withBackup ? save_with_backup(script, backup, values, lines, asRead)
-                          : Save_save(script, values, lines, asRead);
+        return withBackup ? save_with_backup(script, backup, values, this->asRead, lines, asRead)
+                          : Save_save(script, values, this->asRead, lines, asRead);
     }
 
     std::vector<std::string> files() const { return entries(dir.path()); }
@@ -141,10 +143,10 @@ TEST(WrittenMeanwhile, TheRecordOfTheLastSaveLetsTheNextOneThrough)
 {
     Picked p;
     FileRecord written;
-    ASSERT_TRUE(save_with_backup(p.script, p.backup, p.values, p.lines, p.read, &written));
+    ASSERT_TRUE(save_with_backup(p.script, p.backup, p.values, p.asRead, p.lines, p.read, &written));
     p.values.charEnergy = "98";
-    EXPECT_TRUE(save_with_backup(p.script, p.backup, p.values, p.lines, written));
-    EXPECT_EQ(save_with_backup(p.script, p.backup, p.values, p.lines, p.read).code,
+    EXPECT_TRUE(save_with_backup(p.script, p.backup, p.values, p.asRead, p.lines, written));
+    EXPECT_EQ(save_with_backup(p.script, p.backup, p.values, p.asRead, p.lines, p.read).code,
               ScriptResult::Code::Changed)
         << "the record of the first read no longer describes the file";
 }
@@ -286,8 +288,9 @@ TEST(Names, AScriptWhoseNameIsNearTheLimitCanBeSaved)
     SaveLines lines;
     FileRecord read;
     ASSERT_TRUE(open_save(script, v, lines, LineFormFix::RewriteFile, &read));
+    const SaveValues asRead = v;
     v.charEnergy = "1";
-    const ScriptResult r = save_with_backup(script, backup_path(script), v, lines, read);
+    const ScriptResult r = save_with_backup(script, backup_path(script), v, asRead, lines, read);
     ASSERT_TRUE(r) << r.message();
     EXPECT_EQ(entries(dir.path()).size(), 2u);
     EXPECT_NE(read_bytes(script).find(".setenergy 1.000000\r\n"), std::string::npos);

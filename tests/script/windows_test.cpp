@@ -78,9 +78,10 @@ TEST_P(WindowsBytes, ReadAndSaveKeepEveryByte)
     FileRecord read;
     const auto opened = open_save(script, v, lines, LineFormFix::RewriteFile, &read);
     ASSERT_TRUE(opened);
+    const SaveValues asRead = v;
     const std::string before = win32_read(script);  // after a line-form rewrite, if any
     EXPECT_EQ(before, opened.converted ? c.expected : c.file);
-    ASSERT_TRUE(save_with_backup(script, backup_path(script), v, lines, read));
+    ASSERT_TRUE(save_with_backup(script, backup_path(script), v, asRead, lines, read));
     EXPECT_EQ(win32_read(script), c.expected);
     EXPECT_EQ(win32_read(backup_path(script)), before);
 }
@@ -132,9 +133,10 @@ TEST(WindowsPaths, BackslashPathsReadSaveAndBackUp)
     SaveLines lines;
     FileRecord read;
     ASSERT_TRUE(open_save(script, v, lines, LineFormFix::RewriteFile, &read));
+    const SaveValues asRead = v;
     EXPECT_EQ(v.charEnergy, "75");
     v.charEnergy = "80";
-    ASSERT_TRUE(save_with_backup(script, backup_path(script), v, lines, read));
+    ASSERT_TRUE(save_with_backup(script, backup_path(script), v, asRead, lines, read));
     EXPECT_NE(win32_read(script).find(".setenergy 80.000000\r\n"), std::string::npos);
     EXPECT_EQ(win32_read(backup_path(script)), win32_read(data_file("script/realistic.n")));
     EXPECT_EQ(entries(fs::path(game + L"\\Run\\save")),
@@ -151,9 +153,10 @@ TEST(WindowsPaths, MixedSeparatorsNameTheSameFile)
     SaveLines lines;
     FileRecord read;
     ASSERT_TRUE(open_save(mixed, v, lines, LineFormFix::RewriteFile, &read));
+    const SaveValues asRead = v;
     EXPECT_EQ(v.timeOfDay, "5.000000");
     v.timeOfDay = "6.000000";
-    ASSERT_TRUE(save_with_backup(mixed, backup_path(mixed), v, lines, read));
+    ASSERT_TRUE(save_with_backup(mixed, backup_path(mixed), v, asRead, lines, read));
     EXPECT_EQ(win32_read(dir / "Run" / "save" / "Slot4.n"),
               crlf({".settimeofday 6.000000", "b", "c"}));
     EXPECT_EQ(win32_read(dir / "Run" / "save" / "Slot4.bak"),
@@ -172,15 +175,16 @@ TEST(WindowsReplace, SaveReplacesALongerExistingScriptWhole)
     SaveLines lines;
     FileRecord read;
     ASSERT_TRUE(open_save(script, v, lines, LineFormFix::RewriteFile, &read));
+    const SaveValues asRead = v;
     lines.lines[1] = "short";
-    ASSERT_TRUE(Save_save(script, v, lines, read, &read));
+    ASSERT_TRUE(Save_save(script, v, asRead, lines, read, &read));
     EXPECT_EQ(win32_read(script), crlf({".settimeofday 1.000000", "short", "c"}));
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot5.n"});
 
     // A second save over the file the first one put there, and a backup over an older backup.
     win32_write(dir / "Slot5.bak", std::string(9000, 'o'));
     v.timeOfDay = "2.000000";
-    ASSERT_TRUE(save_with_backup(script, backup_path(script), v, lines, read));
+    ASSERT_TRUE(save_with_backup(script, backup_path(script), v, asRead, lines, read));
     EXPECT_EQ(win32_read(dir / "Slot5.bak"), crlf({".settimeofday 1.000000", "short", "c"}));
     EXPECT_EQ(win32_read(script), crlf({".settimeofday 2.000000", "short", "c"}));
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"Slot5.bak", "Slot5.n"}));
@@ -196,20 +200,21 @@ TEST(WindowsReplace, AScriptTheGameHoldsOpenIsLeftAsItWas)
     SaveLines lines;
     FileRecord read;
     ASSERT_TRUE(open_save(script, v, lines, LineFormFix::RewriteFile, &read));
+    const SaveValues asRead = v;
     v.timeOfDay = "2.000000";
 
     // Opened the way a program that does not expect its file to vanish opens it.
     HANDLE held = CreateFileW(script.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const auto r = Save_save(script, v, lines, read);
+    const auto r = Save_save(script, v, asRead, lines, read);
     CloseHandle(held);
 
     EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
     EXPECT_NE(r.message().find("Slot6.n"), std::string::npos) << r.message();
     EXPECT_EQ(win32_read(script), original);
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot6.n"});
-    ASSERT_TRUE(Save_save(script, v, lines, read)) << "once the file is free, Save works";
+    ASSERT_TRUE(Save_save(script, v, asRead, lines, read)) << "once the file is free, Save works";
 }
 
 // A read-only attribute is the player's protection: Save refuses instead of replacing the file,
@@ -227,9 +232,10 @@ TEST(WindowsReplace, AReadOnlyScriptOrBackupIsRefused)
         SaveLines lines;
         FileRecord read;
         ASSERT_TRUE(open_save(script, v, lines, LineFormFix::RewriteFile, &read));
+        const SaveValues asRead = v;
         v.timeOfDay = "2.000000";
         ASSERT_TRUE(SetFileAttributesW((dir / locked).c_str(), FILE_ATTRIBUTE_READONLY));
-        const auto r = save_with_backup(script, backup_path(script), v, lines, read);
+        const auto r = save_with_backup(script, backup_path(script), v, asRead, lines, read);
         EXPECT_EQ(r.code, ScriptResult::Code::WriteProtected);
         EXPECT_EQ(r.file, dir / locked);
         EXPECT_EQ(win32_read(script), original);
@@ -258,17 +264,18 @@ TEST(WindowsNames, FoldersOutsideTheAnsiCodePageWork)
     FileRecord read;
     const auto opened = open_save(script, v, lines, LineFormFix::RewriteFile, &read);
     ASSERT_TRUE(opened);
+    const SaveValues asRead = v;
     EXPECT_TRUE(opened.converted);
     EXPECT_TRUE(opened.warning.empty()) << opened.warning;
     EXPECT_EQ(win32_read(script), "a\r\nb\r\n") << "rewritten in place, with CR LF";
     lines.lines[0] = "changed";
-    ASSERT_TRUE(save_with_backup(script, backup_path(script), v, lines, read));
+    ASSERT_TRUE(save_with_backup(script, backup_path(script), v, asRead, lines, read));
     EXPECT_EQ(win32_read(script), "changed\r\nb\r\n");
     EXPECT_EQ(win32_read(backup_path(script)), "a\r\nb\r\n");
     EXPECT_EQ(entries(folder), (std::vector<std::string>{"Slot8.bak", "Slot8.n"}));
 
     // A failure names the folder in UTF-8, whatever the code page.
-    const auto missing = Save_save(folder / "Gone" / "Slot9.n", v, lines, read);
+    const auto missing = Save_save(folder / "Gone" / "Slot9.n", v, asRead, lines, read);
     EXPECT_EQ(missing.code, ScriptResult::Code::WriteFailed);
     EXPECT_NE(missing.message().find("\xe3\x82\xbb\xe3\x83\xbc\xe3\x83\x96"), std::string::npos)
         << missing.message();

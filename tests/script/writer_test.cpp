@@ -32,6 +32,7 @@ struct OpenedScript {
     std::filesystem::path script;
     std::string original;
     SaveValues values;
+    SaveValues asRead;  // the values as the reader gave them
     SaveLines lines;
     FileRecord read;  // the script as it was read
 
@@ -40,29 +41,34 @@ struct OpenedScript {
     {
         write_bytes(script, original);
         EXPECT_TRUE(open_save(script, values, lines, LineFormFix::RewriteFile, &read));
+        asRead = values;
     }
 };
 
 // ---------------------------------------------------------------------------------------------
-// The replacement rules: stored lines and values in, expected text out.
+// The replacement rules: stored lines read, values edited, expected text out. A line is
+// rebuilt only when a value it holds was changed; the numbers of a position or direction line
+// that were not changed stay the line's own.
 
 struct RewriteCase {
     const char* name;
     std::vector<std::string> lines;
-    std::function<void(SaveValues&)> values;
+    std::function<void(SaveValues&)> edit;
     std::vector<std::string> expected;
 };
 void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
 
 class WriterRules : public testing::TestWithParam<RewriteCase> {};
 
-TEST_P(WriterRules, RewritesRecognisedLinesOnlyInTheirSection)
+TEST_P(WriterRules, RewritesTheLinesOfChangedValuesOnlyInTheirSection)
 {
     const auto& c = GetParam();
-    SaveValues v;
-    c.values(v);
-    auto lines = store(c.lines);
-    EXPECT_EQ(render_script(v, lines), crlf(c.expected));
+    SaveValues asRead;
+    SaveLines lines;
+    read_script(crlf(c.lines), asRead, lines);
+    SaveValues v = asRead;
+    c.edit(v);
+    EXPECT_EQ(render_script(v, asRead, lines), crlf(c.expected));
     EXPECT_EQ(lines.lines, c.expected) << "the store holds the rewritten lines";
 }
 
@@ -87,19 +93,28 @@ INSTANTIATE_TEST_SUITE_P(
                         v.charPosZ = "30";
                         v.charDirection = "-1.5";
                         v.charMaxEnergy = "300";
-                        v.charEnergy = "75";
+                        v.charEnergy = "76";
                         v.charMaxArtefacts = "12";
                         v.charCanFly = true;
                         v.charBackpack = 2;
                     },
                     {kCharLine, ".setposition 10.000000 -20.000000 30.000000",
-                     ".setdirection 0.000000 -1.5 0.000000", ".setmaxenergy 300.000000",
-                     ".setenergy 75.000000", ".setmaxartefacts 12", ".setcanfly true",
+                     ".setdirection 5.000000 -1.5 7.000000", ".setmaxenergy 300.000000",
+                     ".setenergy 76.000000", ".setmaxartefacts 12", ".setcanfly true",
                      ".setattachslottarget 0 \"backpack_s\""}},
         RewriteCase{"CanFlyClearWritesFalse",
                     {kCharLine, ".setcanfly true", "x"},
                     [](SaveValues& v) { v.charCanFly = false; },
                     {kCharLine, ".setcanfly false", "x"}},
+        // The game may write a flag its own way; only a changed tick rewrites it.
+        RewriteCase{"CanFlyAsTheGameWroteItStays",
+                    {kCharLine, ".setcanfly TRUE", ".setcanfly 1", "x"},
+                    [](SaveValues& v) { v.charCanFly = false; },
+                    {kCharLine, ".setcanfly TRUE", ".setcanfly 1", "x"}},
+        RewriteCase{"CanFlyTickedOverTheGamesOwnSpelling",
+                    {kCharLine, ".setcanfly TRUE", ".setcanfly 1", "x"},
+                    [](SaveValues& v) { v.charCanFly = true; },
+                    {kCharLine, ".setcanfly true", ".setcanfly true", "x"}},
         RewriteCase{"NoBackpackSelectionKeepsTheLine",
                     {kCharLine, ".setattachslottarget 0 \"backpack_j\" odd", "x"},
                     [](SaveValues& v) { v.charBackpack = -1; },
@@ -120,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                 v.islandDirection = "45.000000";
             },
             {kCharLine, kIslandLine, ".setposition 7.000000 8.000000 9.000000",
-             ".setdirection 0.000000 45.000000 0.000000", ".setposition 1.000000 2.000000 3.000000",
+             ".setdirection 1.000000 45.000000 3.000000", ".setposition 1.000000 2.000000 3.000000",
              ".setdirection 1.000000 2.000000 3.000000"}},
         RewriteCase{"EveryOccurrenceIsRewritten",
                     {kCharLine, ".setposition 1.000000 1.000000 1.000000", ".setenergy 1.000000",
@@ -151,45 +166,177 @@ INSTANTIATE_TEST_SUITE_P(
                 v.charPosX = "12.5";
                 v.charPosY = " 1 ";
             },
-            {kCharLine, ".setenergy .000000", ".setposition 12.5.000000  1 .000000 000.000000"}},
+            {kCharLine, ".setenergy .000000", ".setposition 12.5.000000  1 .000000 3.000000"}},
+        // The numbers as the reader splits them, odd spacing and all: what stays is exactly
+        // what was there.
+        RewriteCase{"OddlySpacedNumbersStayAsSplit",
+                    {kCharLine, ".setposition  5.500000 6.500000 7.5 extra",
+                     ".setdirection 1.5  2.5 3.5"},
+                    [](SaveValues& v) {
+                        v.charPosY = "8";
+                        v.charDirection = "9";
+                    },
+                    {kCharLine, ".setposition  8.000000 6.500000 7.5 extra",
+                     ".setdirection 1.5 9 2.5 3.5"}},
         RewriteCase{
             "CharacterLinesAreNotRewritten",
             {".addcookie \"__objective", kCharLine + " tail", kIslandLine + " tail", "x"},
-            [](SaveValues& v) { v.objective = ""; },
-            {".addcookie \"__objective\" \"\"", kCharLine + " tail", kIslandLine + " tail", "x"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+            [](SaveValues& v) { v.objective = "x"; },
+            {".addcookie \"__objective\" \"x\"", kCharLine + " tail", kIslandLine + " tail", "x"}}),
+    RowName{});
+
+// One realistic script with decimals of its own in every number, and one edit at a time: the
+// edited value's lines change and nothing else does. `changes` maps a stored line to what it
+// becomes; every other line stays exactly as stored.
+struct RoundTripCase {
+    const char* name;
+    std::function<void(SaveValues&)> edit;
+    std::vector<std::pair<std::string, std::string>> changes;
+};
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
+class RoundTrip : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTrip, OnlyTheLinesOfTheEditedValueChange)
+{
+    const auto& c = GetParam();
+    SaveValues asRead;
+    SaveLines lines;
+    read_script(data_bytes("script/decimals.n"), asRead, lines);
+    std::vector<std::string> expected = lines.lines;
+    for (const auto& [from, to] : c.changes) {
+        bool found = false;
+        for (auto& line : expected) {
+            if (line == from) {
+                line = to;
+                found = true;
+            }
+        }
+        ASSERT_TRUE(found) << "the fixture has no line " << from;
+    }
+    SaveValues v = asRead;
+    c.edit(v);
+    EXPECT_TRUE(check_writable(v, asRead, lines));
+    EXPECT_EQ(render_script(v, asRead, lines), crlf(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachField, RoundTrip,
+    testing::Values(
+        RoundTripCase{"NoEdit", [](SaveValues&) {}, {}},
+        // Energy shows 75 for 75.500000: typing 75 back is no change.
+        RoundTripCase{"AValueTypedBackAsItWas", [](SaveValues& v) { v.charEnergy = "75"; }, {}},
+        RoundTripCase{"TimeOfDay",
+                      [](SaveValues& v) { v.timeOfDay = "100.000000"; },
+                      {{".settimeofday 720.500000", ".settimeofday 100.000000"}}},
+        RoundTripCase{"Objective",
+                      [](SaveValues& v) { v.objective = "Sail west"; },
+                      {{".addcookie \"__objective\" \"Find the crystal\"",
+                        ".addcookie \"__objective\" \"Sail west\""}}},
+        RoundTripCase{"Energy",
+                      [](SaveValues& v) { v.charEnergy = "90"; },
+                      {{".setenergy 75.500000", ".setenergy 90.000000"}}},
+        RoundTripCase{"MaxEnergy",
+                      [](SaveValues& v) { v.charMaxEnergy = "300"; },
+                      {{".setmaxenergy 250.500000", ".setmaxenergy 300.000000"}}},
+        // Both position lines of the section take the edit, each keeping its own others.
+        RoundTripCase{"CharacterX",
+                      [](SaveValues& v) { v.charPosX = "10"; },
+                      {{".setposition 120.500000 -4.250000 330.000000",
+                        ".setposition 10.000000 -4.250000 330.000000"},
+                       {".setposition 121.750000 -4.000000 331.125000",
+                        ".setposition 10.000000 -4.000000 331.125000"}}},
+        RoundTripCase{"CharacterY",
+                      [](SaveValues& v) { v.charPosY = "-7"; },
+                      {{".setposition 120.500000 -4.250000 330.000000",
+                        ".setposition 120.500000 -7.000000 330.000000"},
+                       {".setposition 121.750000 -4.000000 331.125000",
+                        ".setposition 121.750000 -7.000000 331.125000"}}},
+        RoundTripCase{"CharacterZ",
+                      [](SaveValues& v) { v.charPosZ = "0"; },
+                      {{".setposition 120.500000 -4.250000 330.000000",
+                        ".setposition 120.500000 -4.250000 0.000000"},
+                       {".setposition 121.750000 -4.000000 331.125000",
+                        ".setposition 121.750000 -4.000000 0.000000"}}},
+        RoundTripCase{"MaxArtefacts",
+                      [](SaveValues& v) { v.charMaxArtefacts = "12"; },
+                      {{".setmaxartefacts 6", ".setmaxartefacts 12"}}},
+        RoundTripCase{"CharacterDirection",
+                      [](SaveValues& v) { v.charDirection = "45.5"; },
+                      {{".setdirection 0.100000 -123.456789 0.200000",
+                        ".setdirection 0.100000 45.5 0.200000"}}},
+        RoundTripCase{"CanFly",
+                      [](SaveValues& v) { v.charCanFly = true; },
+                      {{".setcanfly TRUE", ".setcanfly true"}}},
+        RoundTripCase{"Backpack",
+                      [](SaveValues& v) { v.charBackpack = 0; },
+                      {{".setattachslottarget 0 \"backpack_j\" 1",
+                        ".setattachslottarget 0 \"backpack_g\""}}},
+        RoundTripCase{"IslandDirection",
+                      [](SaveValues& v) { v.islandDirection = "180.000000"; },
+                      {{".setdirection 5.000000 90.000000 7.000000",
+                        ".setdirection 5.000000 180.000000 7.000000"}}},
+        RoundTripCase{"IslandX",
+                      [](SaveValues& v) { v.islandPosX = "-3"; },
+                      {{".setposition 1500.500000 20.000000 -880.250000",
+                        ".setposition -3.000000 20.000000 -880.250000"}}},
+        RoundTripCase{"IslandY",
+                      [](SaveValues& v) { v.islandPosY = "21"; },
+                      {{".setposition 1500.500000 20.000000 -880.250000",
+                        ".setposition 1500.500000 21.000000 -880.250000"}}},
+        RoundTripCase{"IslandZ",
+                      [](SaveValues& v) { v.islandPosZ = "-881"; },
+                      {{".setposition 1500.500000 20.000000 -880.250000",
+                        ".setposition 1500.500000 20.000000 -881.000000"}}}),
+    RowName{});
+
+TEST(CheckWritable, OnlyChangedValuesMustSuitTheirLine)
+{
+    // A lone LF is part of a line: the value read holds it, and goes back in its own line.
+    SaveValues asRead;
+    SaveLines lines;
+    read_script(crlf({".settimeofday 720\n000", kCharLine, ".setenergy 5.000000"}), asRead, lines);
+    ASSERT_EQ(asRead.timeOfDay, "720\n000");
+    SaveValues v = asRead;
+    v.charEnergy = "6";
+    EXPECT_TRUE(check_writable(v, asRead, lines)) << "an edit of another field is not refused";
+    EXPECT_EQ(render_script(v, asRead, lines),
+              crlf({".settimeofday 720\n000", kCharLine, ".setenergy 6.000000"}));
+    v.timeOfDay = "1\n2";
+    EXPECT_EQ(check_writable(v, asRead, lines).field, "timeOfDay");
+}
 
 // ---------------------------------------------------------------------------------------------
 // Write-back of whole scripts.
 
-TEST(SaveSave, WritesARealisticScriptBackWithOnlyTheRecognisedLinesRebuilt)
+// The lines of decimals.n as the reader stores them: without their leading blanks.
+const std::vector<std::string> kDecimalsStored = {
+    "; Vandralis savegame: every number with decimals of its own",
+    ".setgamemode \"adventure\"",
+    ".settimeofday 720.500000",
+    ".addcookie \"__objective\" \"Find the crystal\"",
+    ".createandselvehiclewithname \"char_hero\" \"models/hero.mdl\"",
+    ".setposition 120.500000 -4.250000 330.000000",
+    ".setdirection 0.100000 -123.456789 0.200000",
+    ".setmaxenergy 250.500000",
+    ".setenergy 75.500000",
+    ".setmaxartefacts 6",
+    ".setcanfly TRUE",
+    ".setattachslottarget 0 \"backpack_j\" 1",
+    ".setposition 121.750000 -4.000000 331.125000",
+    ".createandselvehiclewithname \"first_island\" \"models/isle01.mdl\"",
+    ".setposition 1500.500000 20.000000 -880.250000",
+    ".setdirection 5.000000 90.000000 7.000000",
+    ".setposition 9.000000 9.000000 9.000000",
+    ".endsave",
+};
+
+TEST(SaveSave, AScriptSavedWithoutEditsKeepsEveryLineAsRead)
 {
-    OpenedScript s("realistic.n", "Slot1.n");
-    const auto r = Save_save(s.script, s.values, s.lines, s.read, &s.read);
+    OpenedScript s("decimals.n", "Slot1.n");
+    const auto r = Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read);
     ASSERT_TRUE(r) << r.message();
-    EXPECT_EQ(read_bytes(s.script),
-              crlf({"; Vandralis savegame",
-                    ".setgamemode \"adventure\"",
-                    ".settimeofday 720.000000",
-                    ".addcookie \"__objective\" \"Find the crystal\"",
-                    ".addcookie \"__visited_harbour\" \"1\"",
-                    ".setweather \"rain\" 0.350000",
-                    ".createandselvehiclewithname \"char_hero\" \"models/hero.mdl\"",
-                    ".setposition 120.000000 -4.000000 330.000000",
-                    ".setdirection 0.000000 -123.456789 0.000000",
-                    ".setmaxenergy 250.000000",
-                    ".setenergy 75.000000",
-                    ".setmaxartefacts 6",
-                    ".setcanfly true",
-                    ".setattachslottarget 0 \"backpack_j\"",
-                    ".setinventory \"lantern\" 1",
-                    ".createandselvehiclewithname \"first_island\" \"models/isle01.mdl\"",
-                    ".setposition 1500.000000 20.000000 -880.000000",
-                    ".setdirection 0.000000 90.000000 0.000000",
-                    ".setposition 9.000000 9.000000 9.000000",
-                    ".createandselvehiclewithname \"second_island\" \"models/isle02.mdl\"",
-                    ".setdirection 0.000000 45.000000 0.000000",
-                    ".endsave"}));
+    EXPECT_EQ(read_bytes(s.script), crlf(kDecimalsStored)) << "only the leading blanks are gone";
     EXPECT_EQ(entries(s.dir.path()), std::vector<std::string>{"Slot1.n"});
 }
 
@@ -201,7 +348,7 @@ TEST(SaveSave, EditedValuesReachTheFileAndReadBack)
     s.values.islandPosX = "-3";
     s.values.charCanFly = false;
     s.values.charBackpack = 0;
-    ASSERT_TRUE(Save_save(s.script, s.values, s.lines, s.read, &s.read));
+    ASSERT_TRUE(Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read));
 
     SaveValues again;
     SaveLines lines_again;
@@ -213,34 +360,34 @@ TEST(SaveSave, EditedValuesReachTheFileAndReadBack)
 TEST(SaveSave, WritingBackTwiceWithoutEditsGivesTheSameBytes)
 {
     OpenedScript s("realistic.n", "Slot1.n");
-    ASSERT_TRUE(Save_save(s.script, s.values, s.lines, s.read, &s.read));
+    ASSERT_TRUE(Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read));
     const auto once = read_bytes(s.script);
-    ASSERT_TRUE(Save_save(s.script, s.values, s.lines, s.read, &s.read));
+    ASSERT_TRUE(Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read));
     EXPECT_EQ(read_bytes(s.script), once);
     ASSERT_TRUE(open_save(s.script, s.values, s.lines, LineFormFix::RewriteFile, &s.read));
-    ASSERT_TRUE(Save_save(s.script, s.values, s.lines, s.read, &s.read));
+    ASSERT_TRUE(Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read));
     EXPECT_EQ(read_bytes(s.script), once);
 }
 
 TEST(SaveSave, LinesNoRuleRewritesGoOutByteForByte)
 {
     OpenedScript s("high-bytes.n", "Slot1.n");
-    ASSERT_TRUE(Save_save(s.script, s.values, s.lines, s.read, &s.read));
+    ASSERT_TRUE(Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read));
     EXPECT_EQ(read_bytes(s.script), s.original);
 }
 
-TEST(SaveSave, ABackupLoadedIntoTheStoreIsWrittenIntoTheScript)
+TEST(SaveSave, ABackupLoadedIntoTheStoreIsWrittenIntoTheScriptExactly)
 {
     TempDir dir;
-    write_bytes(dir / "Slot1.bak", crlf({".settimeofday 100.000000", "backup only", "x"}));
+    write_bytes(dir / "Slot1.bak", data_bytes("script/decimals.n"));
     write_bytes(dir / "Slot1.n", crlf({".settimeofday 200.000000", "script only", "y"}));
     SaveValues v;
     SaveLines lines;
     ASSERT_TRUE(open_save(dir / "Slot1.bak", v, lines));
     FileRecord script;
     ASSERT_TRUE(record_file(dir / "Slot1.n", script));
-    ASSERT_TRUE(Save_save(dir / "Slot1.n", v, lines, script));
-    EXPECT_EQ(read_bytes(dir / "Slot1.n"), crlf({".settimeofday 100.000000", "backup only", "x"}));
+    ASSERT_TRUE(Save_save(dir / "Slot1.n", v, v, lines, script));
+    EXPECT_EQ(read_bytes(dir / "Slot1.n"), crlf(kDecimalsStored));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -262,7 +409,7 @@ TEST_P(WriterRefuses, AndLeavesTheFileUntouched)
     OpenedScript s("realistic.n", "Slot6.n");
     c.spoil(s.values, s.lines);
 
-    const auto r = Save_save(s.script, s.values, s.lines, s.read, &s.read);
+    const auto r = Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.code, c.code);
     EXPECT_NE(r.message().find(c.mentions), std::string::npos) << r.message();
@@ -288,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SaveSave, RefusesAReadScriptOfMoreThan10000Lines)
 {
     OpenedScript s("over-10000.n", "Slot7.n");
-    EXPECT_EQ(Save_save(s.script, s.values, s.lines, s.read, &s.read).code,
+    EXPECT_EQ(Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read).code,
               ScriptResult::Code::TooManyLines);
     EXPECT_EQ(read_bytes(s.script), s.original);
 }
@@ -302,7 +449,7 @@ TEST(SaveSave, AWriteThatFailsPartwayLeavesTheScriptIntactAndNoTemporaryFile)
     ScriptResult r;
     {
         FileSizeLimit limit(1024);
-        r = Save_save(s.script, s.values, s.lines, s.read, &s.read);
+        r = Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read);
     }
     EXPECT_FALSE(r);
     EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
@@ -318,7 +465,7 @@ TEST(SaveSave, AFailedReplaceLeavesNoTemporaryFile)
     auto lines = store({"a", "b", "c"});
     std::filesystem::create_directory(dir / "Slot9.n");
     write_bytes(dir / "Slot9.n" / "inside", "x");  // a non-empty folder cannot be replaced
-    const auto r = Save_save(dir / "Slot9.n", v, lines, FileRecord{});
+    const auto r = Save_save(dir / "Slot9.n", v, v, lines, FileRecord{});
     EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot9.n"});
     EXPECT_EQ(entries(dir / "Slot9.n"), std::vector<std::string>{"inside"});
@@ -334,8 +481,9 @@ TEST(SaveSave, TheReplacedScriptKeepsItsPermissions)
     SaveLines lines;
     FileRecord read;
     ASSERT_TRUE(open_save(script, v, lines, LineFormFix::RewriteFile, &read));
+    const SaveValues asRead = v;
     v.charEnergy = "1";
-    ASSERT_TRUE(Save_save(script, v, lines, read));
+    ASSERT_TRUE(Save_save(script, v, asRead, lines, read));
     struct stat st {};
     ASSERT_EQ(::stat(script.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -390,7 +538,7 @@ TEST(SaveWithBackup, CopiesTheScriptAsItWasThenWritesIt)
     write_bytes(f.backup, "an earlier backup");
     f.values.charEnergy = "99";
     FileRecord written;
-    const auto r = save_with_backup(f.script, f.backup, f.values, f.lines, f.read, &written);
+    const auto r = save_with_backup(f.script, f.backup, f.values, f.asRead, f.lines, f.read, &written);
     ASSERT_TRUE(r) << r.message();
     EXPECT_TRUE(r.warning.empty());
     EXPECT_EQ(read_bytes(f.backup), f.original);
@@ -407,7 +555,7 @@ TEST(SaveWithBackup, AFolderInPlaceOfTheBackupStopsTheSave)
     std::filesystem::create_directory(f.backup);
     write_bytes(f.backup / "inside", "x");
     f.values.charEnergy = "99";
-    const auto r = save_with_backup(f.script, f.backup, f.values, f.lines, f.read);
+    const auto r = save_with_backup(f.script, f.backup, f.values, f.asRead, f.lines, f.read);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.file, f.backup);
     EXPECT_EQ(read_bytes(f.script), f.original);
@@ -420,7 +568,7 @@ TEST(SaveWithBackup, RefusesLikeSaveSaveWithoutTouchingEitherFile)
     BackupFixture f;
     write_bytes(f.backup, "an earlier backup");
     f.values.objective = "two\nlines";
-    EXPECT_EQ(save_with_backup(f.script, f.backup, f.values, f.lines, f.read).code,
+    EXPECT_EQ(save_with_backup(f.script, f.backup, f.values, f.asRead, f.lines, f.read).code,
               ScriptResult::Code::BadFieldValue);
     EXPECT_EQ(read_bytes(f.script), f.original);
     EXPECT_EQ(read_bytes(f.backup), "an earlier backup");
@@ -431,7 +579,7 @@ TEST(SaveWithBackup, AScriptThatVanishedIsNotRecreated)
     BackupFixture f;
     write_bytes(f.backup, "an earlier backup");
     std::filesystem::remove(f.script);
-    const auto r = save_with_backup(f.script, f.backup, f.values, f.lines, f.read);
+    const auto r = save_with_backup(f.script, f.backup, f.values, f.asRead, f.lines, f.read);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.file, f.script);
     EXPECT_FALSE(std::filesystem::exists(f.script));
@@ -448,7 +596,7 @@ TEST(SaveWithBackup, AWriteThatFailsKeepsTheEarlierBackup)
     ScriptResult r;
     {
         FileSizeLimit limit(f.original.size() + 100);  // a copy of the script would fit
-        r = save_with_backup(f.script, f.backup, f.values, f.lines, f.read);
+        r = save_with_backup(f.script, f.backup, f.values, f.asRead, f.lines, f.read);
     }
     EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
     EXPECT_EQ(r.file, f.script);
@@ -467,8 +615,9 @@ TEST(SaveSave, ASymbolicLinkKeepsPointingAtTheSavedScript)
     SaveLines lines;
     FileRecord read;
     ASSERT_TRUE(open_save(dir / "Slot1.n", v, lines, LineFormFix::RewriteFile, &read));
+    const SaveValues asRead = v;
     v.charEnergy = "7";
-    ASSERT_TRUE(Save_save(dir / "Slot1.n", v, lines, read));
+    ASSERT_TRUE(Save_save(dir / "Slot1.n", v, asRead, lines, read));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "Slot1.n"));
     EXPECT_NE(read_bytes(dir / "real" / "Slot1.n").find(".setenergy 7.000000\r\n"),
               std::string::npos);
