@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kUsage =
     R"(Usage:
   vandralis-save show FILE
-  vandralis-save set [--no-backup] [--dry-run] FILE FIELD=VALUE...
+  vandralis-save set [--no-backup] [--dry-run] [--raw] FILE FIELD=VALUE...
   vandralis-save --help | --version
   vandralis-save show --help
   vandralis-save set --help
@@ -60,21 +60,28 @@ std::string show_help()
 }
 
 constexpr std::string_view kSetHelp =
-    R"(Usage: vandralis-save set [--no-backup] [--dry-run] FILE FIELD=VALUE...
+    R"(Usage: vandralis-save set [--no-backup] [--dry-run] [--raw] FILE FIELD=VALUE...
 
 Reads FILE as the editor does, sets the named fields and writes FILE back, after copying it
-byte for byte to its backup (the same name with the extension .bak). Every field named must
-have its line in the script. Text fields take VALUE in UTF-8; it must fit Windows-1252 and
-hold no line break, and an objective no double quote. charCanFly takes true or false;
-charBackpack takes -1, 0, 1 or 2 (-1 leaves the line as it is).
+byte for byte to its backup (the same name with the extension .bak). Only the lines that hold
+a changed value are rewritten; every other line is written back exactly as it was read, less
+its leading blanks. Every field named must have its line in the script.
+
+Values: the energies, the positions and charMaxArtefacts take a whole number (250, -4);
+timeOfDay and the directions a decimal number (720.000000, -123.5); objective any text in
+UTF-8 that fits Windows-1252, without a line break or a double quote. charCanFly takes true
+or false; charBackpack takes -1, 0, 1 or 2 (-1 leaves the line as it is).
 
   --no-backup  make no backup copy
-  --dry-run    change nothing; print every change the write would make:
+  --raw        write the values of number fields as given, unchecked, as the editor does
+  --dry-run    change nothing; print every line whose content the write would change:
                  N old: <line>      a line as it is and as it would be written
                  N new: <line>
                  N end: <change>    a line whose line break alone would change
+                 N lines lose their leading blanks
                  converted: ...     FILE is not in line form and would be converted
-               Control characters are shown escaped (\x1b, \t, U+0085).
+               Control characters are shown escaped (\x1b, \t, U+0085); a backslash of
+               the line itself is shown doubled (\\).
 
 Options come before FILE. Another run of vandralis-save or the editor saving the same FILE
 is waited for; a FILE the game writes while set runs is left as the game wrote it, and set
@@ -115,6 +122,8 @@ bool parse_options(const std::vector<std::string>& args, std::size_t& next, bool
             invocation.noBackup = true;
         } else if (allowSetOptions && option == "--dry-run") {
             invocation.dryRun = true;
+        } else if (allowSetOptions && option == "--raw") {
+            invocation.raw = true;
         } else {
             error = "unknown option " + quoted(option) + "; see vandralis-save --help";
             return false;

@@ -16,6 +16,7 @@ struct Invocation {
     std::vector<std::string> assignments;  // FIELD=VALUE, each with a field name and a "="
     bool noBackup = false;
     bool dryRun = false;
+    bool raw = false;  // write number fields as given, unchecked
 };
 
 // Parses the arguments after the program name. On a malformed command line returns false and

@@ -14,8 +14,11 @@ inline constexpr int kExitBadCommand = 2;  // the command line itself is malform
 
 // `text` (UTF-8, or bytes that are not) as it may safely go to a terminal: control characters
 // as \r, \n, \t or \xNN, characters that cannot be seen (C1 controls, U+FEFF, zero-width and
-// direction marks) as U+XXXX, and bytes that are not UTF-8 as \xNN.
-std::string printable(std::string_view text);
+// direction marks) as U+XXXX, and bytes that are not UTF-8 as \xNN. Where the text is a
+// savegame's own, its backslashes are doubled, so that an ESC byte (\x1b) and the four
+// characters \x1b typed into a line never look alike; a message's paths keep theirs.
+enum class Backslash { AsIs, Doubled };
+std::string printable(std::string_view text, Backslash backslash = Backslash::AsIs);
 
 // Writes `message` to `err` as exactly one printable line, after the program's name.
 void report_failure(std::ostream& err, std::string_view message);

@@ -1,6 +1,7 @@
 #include "cli/field_edit.h"
 
 #include "script/cp1252.h"
+#include "script/number_kind.h"
 #include "script/writer.h"
 
 namespace vandralis::cli {
@@ -33,7 +34,7 @@ void FieldEdit::apply(SaveValues& values) const
         values.*field->choice = choice;
 }
 
-ScriptResult parse_field_edit(std::string_view assignment, FieldEdit& edit)
+ScriptResult parse_field_edit(std::string_view assignment, FieldEdit& edit, bool raw)
 {
     edit = FieldEdit{};
     const std::size_t eq = assignment.find('=');
@@ -69,6 +70,12 @@ ScriptResult parse_field_edit(std::string_view assignment, FieldEdit& edit)
     }
     default: break;
     }
+    // A typo in a batch must not reach a savegame as ".setenergy abc.000000".
+    if (!raw && !is_number(value, edit.field->number)) {
+        return refuse(name, "expects " + std::string(number_expected(edit.field->number)) +
+                                ", not " + in_quotes(value) +
+                                "; --raw writes a value as given");
+    }
     std::string bad;
     bool not_utf8 = false;
     std::optional<std::string> bytes = utf8_to_cp1252(value, &bad, &not_utf8);
@@ -83,12 +90,12 @@ ScriptResult parse_field_edit(std::string_view assignment, FieldEdit& edit)
 }
 
 ScriptResult parse_field_edits(const std::vector<std::string>& assignments,
-                               std::vector<FieldEdit>& edits)
+                               std::vector<FieldEdit>& edits, bool raw)
 {
     edits.clear();
     for (const std::string& assignment : assignments) {
         FieldEdit edit;
-        if (ScriptResult result = parse_field_edit(assignment, edit); !result)
+        if (ScriptResult result = parse_field_edit(assignment, edit, raw); !result)
             return result;
         edits.push_back(std::move(edit));
     }

@@ -21,12 +21,13 @@ struct FieldEdit {
 };
 
 // Checks one FIELD=VALUE argument (VALUE in UTF-8). Refuses an unknown field, a bad flag or
-// backpack value, and a text value that holds a character its line cannot hold, is not valid
-// UTF-8, or holds a character Windows-1252 cannot hold.
-ScriptResult parse_field_edit(std::string_view assignment, FieldEdit& edit);
+// backpack value, a text value that holds a character its line cannot hold, is not valid
+// UTF-8, or holds a character Windows-1252 cannot hold, and, unless `raw`, a number field's
+// value that is not a number of the field's kind.
+ScriptResult parse_field_edit(std::string_view assignment, FieldEdit& edit, bool raw = false);
 
 // Checks all assignments; stops at the first refusal.
 ScriptResult parse_field_edits(const std::vector<std::string>& assignments,
-                               std::vector<FieldEdit>& edits);
+                               std::vector<FieldEdit>& edits, bool raw = false);
 
 }  // namespace vandralis::cli

@@ -33,7 +33,7 @@ bool is_invisible(char32_t cp)
 
 }  // namespace
 
-std::string printable(std::string_view text)
+std::string printable(std::string_view text, Backslash backslash)
 {
     std::string out;
     out.reserve(text.size());
@@ -45,7 +45,9 @@ std::string printable(std::string_view text)
             ++pos;
             continue;
         }
-        if (cp == '\r') {
+        if (cp == '\\' && backslash == Backslash::Doubled) {
+            out += "\\\\";  // so that a backslash of the text never reads as an escape
+        } else if (cp == '\r') {
             out += "\\r";
         } else if (cp == '\n') {
             out += "\\n";

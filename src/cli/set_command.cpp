@@ -53,8 +53,9 @@ std::string line_end_name(std::string_view end)
     return end == "\r" ? "CR" : end.empty() ? "no line break" : "CR LF";
 }
 
-// Prints every change the write would make to `original`, the file's bytes as they are.
-// `lines` holds the lines as they would be written; the file gets each followed by CR LF.
+// Prints every line whose content the write would change in `original`, the file's bytes as
+// they are, and sums up the lines that would only lose their leading blanks. `lines` holds the
+// lines as they would be written; the file gets each followed by CR LF.
 void print_changes(std::string_view original, std::string_view text, const SaveLines& lines,
                    std::ostream& out)
 {
@@ -66,18 +67,28 @@ void print_changes(std::string_view original, std::string_view text, const SaveL
             << count_lines(text) << " lines\n";
     }
     std::size_t k = 0;
+    std::size_t losingBlanks = 0;
     for_each_line(text, [&](std::string_view old, std::string_view end) {
         if (k >= lines.lines.size())
             return;
         const std::string& now = lines.lines[k++];
         const std::string number = std::to_string(k);
-        if (old != now) {
-            out << number << " old: " << printable(cp1252_to_utf8(old)) << '\n'
-                << number << " new: " << printable(cp1252_to_utf8(now)) << '\n';
-        } else if (end != "\r\n") {
-            out << number << " end: " << line_end_name(end) << " becomes CR LF\n";
+        if (drop_leading_blanks(old) != now) {
+            out << number << " old: " << printable(cp1252_to_utf8(old), Backslash::Doubled)
+                << '\n'
+                << number << " new: " << printable(cp1252_to_utf8(now), Backslash::Doubled)
+                << '\n';
+            return;
         }
+        if (old != now)
+            ++losingBlanks;
+        if (end != "\r\n")
+            out << number << " end: " << line_end_name(end) << " becomes CR LF\n";
     });
+    if (losingBlanks == 1)
+        out << "1 line loses its leading blanks\n";
+    else if (losingBlanks > 1)
+        out << losingBlanks << " lines lose their leading blanks\n";
 }
 
 }  // namespace
@@ -90,7 +101,8 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
     };
 
     std::vector<FieldEdit> edits;
-    if (ScriptResult parsed = parse_field_edits(invocation.assignments, edits); !parsed) {
+    if (ScriptResult parsed = parse_field_edits(invocation.assignments, edits, invocation.raw);
+        !parsed) {
         return fail(parsed);
     }
     const std::filesystem::path backup = backup_path(invocation.file);
@@ -123,12 +135,14 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
     SaveValues values;
     SaveLines lines;
     read_script(text, values, lines);
+    // Only the lines of values that change are rebuilt; every other line goes back as read.
+    const SaveValues asRead = values;
 
     if (ScriptResult r = check_lines_exist(edits, lines); !r)
         return fail(r);
     for (const FieldEdit& edit : edits)
         edit.apply(values);
-    if (ScriptResult writable = check_writable(values, lines); !writable) {
+    if (ScriptResult writable = check_writable(values, asRead, lines); !writable) {
         if (writable.field.empty())
             writable.file = invocation.file;
         return fail(writable);
@@ -136,16 +150,17 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
 
     if (invocation.dryRun) {
         errno = 0;
-        render_script(values, lines);
+        render_script(values, asRead, lines);
         print_changes(original, text, lines, out);
         return finish_output(out, err);
     }
 
     // The bytes read under the lock are the backup's content and what the last check compares.
-    const AsRead asRead(read, original);
+    const AsRead onDisk(read, original);
     const ScriptResult saved =
-        invocation.noBackup ? Save_save(invocation.file, values, lines, asRead)
-                            : save_with_backup(invocation.file, backup, values, lines, asRead);
+        invocation.noBackup
+            ? Save_save(invocation.file, values, asRead, lines, onDisk)
+            : save_with_backup(invocation.file, backup, values, asRead, lines, onDisk);
     if (!saved)
         return fail(saved);
     if (!saved.warning.empty())

@@ -75,11 +75,17 @@ TEST_P(DryRunPredicts, EveryChangeOfTheRealRun)
     // The line numbers the dry run named, and the ones whose bytes the real run changed, counted
     // against the file in line form.
     std::set<std::size_t> named;
+    std::size_t losingBlanks = 0;
     std::istringstream out(dry.out);
     for (std::string line; std::getline(out, line);) {
         ASSERT_TRUE(line.find_first_of("\r\x1b") == std::string::npos) << "raw control bytes";
         if (line.starts_with("converted: "))
             continue;
+        if (line == "1 line loses its leading blanks" ||
+            line.ends_with(" lines lose their leading blanks")) {
+            losingBlanks = std::stoul(line);
+            continue;
+        }
         const std::size_t number = std::stoul(line);
         const std::string rest = line.substr(std::to_string(number).size());
         ASSERT_TRUE(rest.starts_with(" old: ") || rest.starts_with(" new: ") ||
@@ -100,11 +106,22 @@ TEST_P(DryRunPredicts, EveryChangeOfTheRealRun)
     const auto old_lines = lines_with_ends(before);
     const auto new_lines = lines_with_ends(read_bytes(file));
     ASSERT_EQ(old_lines.size(), new_lines.size());
+    // Every line whose content changes is named; the lines that only lose their leading
+    // blanks are counted.
     std::set<std::size_t> changed;
-    for (std::size_t k = 0; k < old_lines.size(); ++k)
-        if (old_lines[k] != new_lines[k])
+    std::size_t blanksOnly = 0;
+    for (std::size_t k = 0; k < old_lines.size(); ++k) {
+        if (old_lines[k] == new_lines[k])
+            continue;
+        const std::string& old = old_lines[k].first;
+        const std::string content = old.substr(std::min(old.find_first_not_of(" \t"), old.size()));
+        if (content == new_lines[k].first && old_lines[k].second == new_lines[k].second)
+            ++blanksOnly;
+        else
             changed.insert(k + 1);
+    }
     EXPECT_EQ(named, changed) << dry.out;
+    EXPECT_EQ(losingBlanks, blanksOnly) << dry.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,6 +140,19 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         DryRunCase{"control_bytes", data_bytes("cli/escapes.n"), {"charMaxArtefacts=5"}, false}),
     RowName());
+
+// The four characters \x1b typed into a line and an ESC byte print unlike: a backslash of the
+// line itself is doubled.
+TEST_F(CliTest, DryRunTellsABackslashFromAnEscapedByte)
+{
+    const fs::path file = write_file(
+        "Slot1.n", crlf_lines({".settimeofday 1.000000", ".addcookie \"__objective\" \"a\x1b\"",
+                               ".createandselvehiclewithname \"char_0\""}));
+    const ProgramRun dry = run({"set", "--dry-run", file.string(), "objective=a\\x1b"});
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_EQ(dry.out, "2 old: .addcookie \"__objective\" \"a\\x1b\"\n"
+                       "2 new: .addcookie \"__objective\" \"a\\\\x1b\"\n");
+}
 
 TEST_F(CliTest, DryRunShowsControlBytesEscapedAndWorksOnABackup)
 {
@@ -261,7 +291,7 @@ TEST_F(CliTest, HelpAndVersionWorkForTheToolAndEachCommand)
         {{"show", "--help"}, "Usage: vandralis-save show FILE\n"},
         {{"show", "--version"}, "vandralis-save 0.1\n"},
         {{"set", "--help"},
-         "Usage: vandralis-save set [--no-backup] [--dry-run] FILE FIELD=VALUE...\n"},
+         "Usage: vandralis-save set [--no-backup] [--dry-run] [--raw] FILE FIELD=VALUE...\n"},
         {{"set", "--dry-run", "--help"}, "Usage: vandralis-save set"},
         {{"set", "--version"}, "vandralis-save 0.1\n"},
     };
@@ -391,7 +421,8 @@ TEST_F(CliTest, TwoRunsRacingOnOneFileBothLand)
     for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE(round);
         const fs::path file = write_file("Slot1.n", original);
-        const std::string energy = std::to_string(round);
+        // Values the script does not hold already: a value set as it was changes no line.
+        const std::string energy = std::to_string(200 + round);
         const std::string maxEnergy = std::to_string(1000 + round);
         const Started a = start_program(
             VANDRALIS_SAVE_PROGRAM, {"set", file.string(), "charEnergy=" + energy}, io_folder("a"));

@@ -73,6 +73,64 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedEdit{"good_then_unencodable", {"charEnergy=5", "islandPosX=\u03A9"}, "islandPosX"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A number field takes a number of its kind: the energies, positions and maximum artefacts a
+// whole number, the time of day and the directions a decimal one. Anything else is refused
+// with the field, what it expects and an example, and nothing is written; --raw writes it.
+struct NumberCase {
+    const char* name;
+    std::string assignment;
+    bool accepted;
+};
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+
+class CliNumbers : public CliTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(CliNumbers, AreCheckedUnlessRaw)
+{
+    const NumberCase& c = GetParam();
+    const std::string field = c.assignment.substr(0, c.assignment.find('='));
+    const fs::path file = copy_fixture("realistic.n");
+    const ProgramRun checked = run({"set", "--no-backup", file.string(), c.assignment});
+    if (c.accepted) {
+        EXPECT_EQ(checked.exitCode, 0) << checked.err;
+        EXPECT_NE(read_bytes(file), fixture_bytes("realistic.n"));
+        return;
+    }
+    expect_one_line_failure(checked, "Field " + field + ": expects a");
+    EXPECT_NE(checked.err.find(" such as "), std::string::npos) << checked.err;
+    EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
+    EXPECT_EQ(folder_entries(), std::set<std::string>{"realistic.n"});
+
+    const ProgramRun raw = run({"set", "--no-backup", "--raw", file.string(), c.assignment});
+    EXPECT_EQ(raw.exitCode, 0) << raw.err;
+    EXPECT_NE(read_bytes(file), fixture_bytes("realistic.n"));
+    if (field == "charEnergy") {  // written as given, with the game's decimals after it
+        const std::string line = ".setenergy " + c.assignment.substr(field.size() + 1) + ".000000\r\n";
+        EXPECT_NE(read_bytes(file).find(line), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliNumbers,
+    ::testing::Values(NumberCase{"WholeWord", "charEnergy=abc", false},
+                      NumberCase{"WholeWithDecimals", "charEnergy=7.5", false},
+                      NumberCase{"WholeEmpty", "charEnergy=", false},
+                      NumberCase{"WholePlusSign", "charEnergy=+5", false},
+                      NumberCase{"WholeExponent", "charEnergy=1e3", false},
+                      NumberCase{"WholeLeadingBlank", "charPosX= 5", false},
+                      NumberCase{"WholeTrailingLetters", "charMaxArtefacts=12x", false},
+                      NumberCase{"WholeLoneMinus", "islandPosZ=-", false},
+                      NumberCase{"DecimalDotAtTheEnd", "timeOfDay=720.", false},
+                      NumberCase{"DecimalDotAtTheStart", "timeOfDay=.5", false},
+                      NumberCase{"DecimalComma", "charDirection=7,5", false},
+                      NumberCase{"DecimalTwoDots", "islandDirection=1.2.3", false},
+                      NumberCase{"WholeNegative", "charEnergy=-4", true},
+                      NumberCase{"WholeZero", "charMaxArtefacts=0", true},
+                      NumberCase{"DecimalWithoutDecimals", "timeOfDay=720", true},
+                      NumberCase{"DecimalNegative", "charDirection=-0.250000", true},
+                      NumberCase{"ObjectiveIsFreeText", "objective=12 abc", true}),
+    RowName());
+
 // FILE that cannot be a savegame, or may not be changed: refused at once with one line naming
 // it, nothing created, nothing changed.
 struct RefusedFile {

@@ -106,8 +106,8 @@ TEST_F(CliTest, ShowStartsFromTheWindowsStartingValues)
     }
 }
 
-// realistic.n after `set` with the edits of kEdits: every recognised line rebuilt from the
-// values, every other line as read without its indentation.
+// realistic.n after `set` with the edits of kEdits: the lines of the edited values rebuilt,
+// every other line exactly as read without its indentation.
 const std::vector<std::string> kEdits = {"charEnergy=80", "objective=\u00DCber \u20AC \u2013 done",
                                          "charCanFly=false", "charBackpack=2", "islandPosX=-12"};
 
@@ -123,7 +123,7 @@ std::string realistic_after_edits()
         ".setweather \"rain\"",
         ".setposition 9.000000 9.000000 9.000000",
         ".createandselvehiclewithname \"char_0\" \"player\"",
-        ".setposition 120.000000 -4.000000 330.000000",
+        ".setposition 120.500000 -4.000000 330.000000",
         ".setdirection 0.000000 -123.456789 0.000000",
         ".setmaxenergy 250.000000",
         ".setenergy 80.000000",
@@ -198,7 +198,8 @@ TEST_F(CliTest, SetOnAFileNotInLineFormBacksUpTheFileAsItWasAndWritesLineForm)
 }
 
 // Each field set on its own comes back through show: the writer's ".000000" is cut again
-// and a direction's second number is read whole.
+// and a direction's second number is read whole. --raw lets any text through, as the editor
+// does.
 TEST_F(CliTest, SetThenShowGivesBackEachFieldsValue)
 {
     const struct {
@@ -230,7 +231,8 @@ TEST_F(CliTest, SetThenShowGivesBackEachFieldsValue)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field + "=" + c.value);
         const fs::path file = copy_fixture("realistic.n");
-        const ProgramRun set = run(set_args({"--no-backup"}, file, {c.field + "=" + c.value}));
+        const ProgramRun set =
+            run(set_args({"--no-backup", "--raw"}, file, {c.field + "=" + c.value}));
         ASSERT_EQ(set.exitCode, 0) << set.err;
         FlatJson expected = realistic_values();
         expected[c.field] = c.shown;
@@ -246,31 +248,14 @@ TEST_F(CliTest, DryRunPrintsEachChangedLineAndChangesNothing)
         run(set_args({"--dry-run"}, file, {"charEnergy=80", "objective=Go \u20AC"}));
     ASSERT_EQ(dry.exitCode, 0) << dry.err;
     EXPECT_EQ(dry.err, "");
-    // Rewritten lines, and lines that only lose their indentation, are listed; a tab shows as
-    // \t, so the indentation that goes is plain to see.
+    // Rewritten lines are listed as they are and as they would be (a tab shows as \t); the
+    // lines that only lose their indentation are counted.
     EXPECT_EQ(dry.out, "4 old:   .addcookie \"__objective\" \"Find the crystal near "
                        "G\u00F6ran\u2019s hut \u2013 quickly\"\n"
                        "4 new: .addcookie \"__objective\" \"Go \u20AC\"\n"
-                       "9 old: \\t.setposition 120.500000 -4.000000 330.000000\n"
-                       "9 new: .setposition 120.000000 -4.000000 330.000000\n"
-                       "10 old: \\t.setdirection 0.000000 -123.456789 0.000000\n"
-                       "10 new: .setdirection 0.000000 -123.456789 0.000000\n"
-                       "11 old: \\t.setmaxenergy 250.000000\n"
-                       "11 new: .setmaxenergy 250.000000\n"
                        "12 old: \\t.setenergy 75.500000\n"
                        "12 new: .setenergy 80.000000\n"
-                       "13 old: \\t.setmaxartefacts 12\n"
-                       "13 new: .setmaxartefacts 12\n"
-                       "14 old: \\t.setcanfly true\n"
-                       "14 new: .setcanfly true\n"
-                       "15 old: \\t.setattachslottarget 0 \"backpack_j\"\n"
-                       "15 new: .setattachslottarget 0 \"backpack_j\"\n"
-                       "16 old: \\t.setname \"R\u00FCdiger \u00BBthe bold\u00AB \u20AC\"\n"
-                       "16 new: .setname \"R\u00FCdiger \u00BBthe bold\u00AB \u20AC\"\n"
-                       "18 old:   .setposition 5000.000000 20.000000 -3000.000000\n"
-                       "18 new: .setposition 5000.000000 20.000000 -3000.000000\n"
-                       "19 old:   .setdirection 0.000000 90.000000 0.000000\n"
-                       "19 new: .setdirection 0.000000 90.000000 0.000000\n");
+                       "9 lines lose their leading blanks\n");
     EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
     EXPECT_EQ(read_bytes(work_ / "realistic.bak"), "an older backup\r\n");
     EXPECT_EQ(folder_entries(), (std::set<std::string>{"realistic.n", "realistic.bak"}));
@@ -297,7 +282,8 @@ TEST_F(CliTest, HelpAndNoArgumentsPrintTheUsage)
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_EQ(help.err, "");
         EXPECT_NE(help.out.find("vandralis-save show FILE"), std::string::npos) << help.out;
-        EXPECT_NE(help.out.find("vandralis-save set [--no-backup] [--dry-run] FILE FIELD=VALUE..."),
+        EXPECT_NE(help.out.find(
+                      "vandralis-save set [--no-backup] [--dry-run] [--raw] FILE FIELD=VALUE..."),
                   std::string::npos);
     }
 }
