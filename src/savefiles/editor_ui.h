@@ -29,6 +29,9 @@ public:
     virtual void setFieldChoice(std::size_t field, int index) = 0;
     // What the user calls a field, from its caption and group: "Character position X".
     virtual QString fieldName(std::size_t field) const = 0;
+    // Marks a number field whose text is not a number of its kind, with `warning` saying what
+    // Save will write; an empty warning clears the mark. Save still writes what the field holds.
+    virtual void setFieldWarning(std::size_t field, const QString& warning) = 0;
 
     // Makes `picture` the picture of imgsave(index), stretched to the image control.
     virtual void setThumbnail(int index, const QImage& picture) = 0;

@@ -7,6 +7,7 @@
 #include "savefiles/field_map.h"
 #include "savefiles/file_exist.h"
 #include "savefiles/slot_files.h"
+#include "script/number_kind.h"
 #include "script/reader.h"
 #include "script/script_lock.h"
 #include "script/walk.h"
@@ -124,17 +125,91 @@ bool SavegameController::readInto(const QString& file, const QString& what, File
         if (field.choice)
             ui_.setFieldChoice(i, read.*field.choice);
     }
-    rememberShown();
+    rememberShown(read, result.assigned);
     if (!result.warning.empty())
         dialogs_.warn(kAppTitle, QString::fromStdString(result.warning));
     return true;
 }
 
-void SavegameController::rememberShown()
+void SavegameController::rememberShown(const SaveValues& bytes, const FieldMask& exact)
 {
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        const FieldDef& field = kFields[i];
+        if (field.flag)
+            asRead_.*field.flag = ui_.fieldFlag(i);
+        if (field.choice)
+            asRead_.*field.choice = ui_.fieldChoice(i);
+        if (!field.text)
+            continue;
+        shown_[i] = ui_.fieldText(i);
+        std::string shown;
+        if (exact.test(i))
+            asRead_.*field.text = bytes.*field.text;
+        else if (shownToSavegame(shown_[i], shown))
+            asRead_.*field.text = std::move(shown);
+        else
+            (asRead_.*field.text).clear();
+    }
+}
+
+SaveValues SavegameController::shownValues() const
+{
+    SaveValues shown = asRead_;
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        const FieldDef& field = kFields[i];
+        if (field.flag)
+            shown.*field.flag = ui_.fieldFlag(i);
+        if (field.choice)
+            shown.*field.choice = ui_.fieldChoice(i);
+        if (!field.text)
+            continue;
+        const QString text = ui_.fieldText(i);
+        std::string bytes;
+        if (text != shown_[i] && shownToSavegame(text, bytes))
+            shown.*field.text = std::move(bytes);
+    }
+    return shown;
+}
+
+QString SavegameController::numberWarning(std::size_t i, const SaveValues& shown) const
+{
+    const FieldDef& field = kFields[i];
+    if (!field.text || field.number == NumberKind::None || storeScript_.isEmpty())
+        return {};
+    const QString text = ui_.fieldText(i);
+    std::string bytes;
+    const bool fits = text == shown_[i] ? (bytes = asRead_.*field.text, true)
+                                        : shownToSavegame(text, bytes);
+    if (fits && is_number(bytes, field.number))
+        return {};
+    // A field whose line the script lacks is never written: nothing to warn of.
+    const auto line = written_line(i, shown, asRead_, lines_);
+    if (!line)
+        return {};
+    const QString what = QStringLiteral("\"%1\" is not %2")
+                             .arg(text, QString::fromUtf8(number_kind_name(field.number).data()));
+    if (!fits)
+        return what;
+    return QStringLiteral("%1; Save writes %2").arg(what, savegameToShown(*line));
+}
+
+void SavegameController::updateWarnings(const FieldMask& fields)
+{
+    const SaveValues shown = shownValues();
     for (std::size_t i = 0; i < kFieldCount; ++i)
-        if (kFields[i].text)
-            shown_[i] = ui_.fieldText(i);
+        if (fields.test(i) && kFields[i].text && kFields[i].number != NumberKind::None)
+            ui_.setFieldWarning(i, numberWarning(i, shown));
+}
+
+void SavegameController::fieldEdited(std::size_t field)
+{
+    // The fields of one line share its preview: an edited X changes what Y's mark shows.
+    FieldMask sameLine;
+    for (std::size_t i = 0; i < kFieldCount; ++i)
+        if (kFields[i].section == kFields[field].section &&
+            kFields[i].command == kFields[field].command)
+            sameLine.set(i);
+    updateWarnings(sameLine);
 }
 
 void SavegameController::forgetStore()
@@ -183,11 +258,13 @@ void SavegameController::pickSavegame(int index)
     }
     ui_.setSaveEnabled(canSave);
     ui_.setLoadBackupEnabled(Fileexist(files.backup));
+    updateWarnings(FieldMask().set());
 }
 
 bool SavegameController::gatherForWrite(SaveValues& out, const QString& script)
 {
     // Only fields whose line the script has are written; the others never stop a Save.
+    out = asRead_;
     const FieldMask present = fields_with_lines(lines_);
     for (std::size_t i = 0; i < kFieldCount; ++i) {
         if (!present.test(i))
@@ -200,11 +277,13 @@ bool SavegameController::gatherForWrite(SaveValues& out, const QString& script)
         if (!field.text)
             continue;
         const QString text = ui_.fieldText(i);
+        // A value left as it was goes back as the bytes read, whatever they hold.
+        if (text == shown_[i])
+            continue;
         QString why;
         std::string bytes;
         bool fits = shownToSavegame(text, bytes, &why);
-        // A value as it was read goes back as it was; a new one must suit its line.
-        if (fits && text != shown_[i]) {
+        if (fits) {
             if (const ScriptResult r = check_new_value(field, bytes); !r) {
                 fits = false;
                 why = reasonOf(r);
@@ -253,7 +332,7 @@ void SavegameController::cmdsave_Click()
     SaveValues toWrite;
     if (!gatherForWrite(toWrite, files.script))
         return;
-    if (const ScriptResult check = check_writable(toWrite, lines_); !check) {
+    if (const ScriptResult check = check_writable(toWrite, asRead_, lines_); !check) {
         dialogs_.warn(kAppTitle, QStringLiteral("Cannot save %1: %2.\nNothing was saved; the "
                                                 "savegame is unchanged.")
                                      .arg(native(files.script), reasonOf(check)));
@@ -297,18 +376,21 @@ void SavegameController::cmdsave_Click()
     // failure leaves both as they were. Should the game write the script while this runs, the
     // save stops and the game's version stays.
     // The bytes just read are what `expected` describes: the backup is made of them.
-    const AsRead asRead(expected, current);
+    const AsRead expectedOnDisk(expected, current);
     const bool withBackup = ui_.createBackupTicked();
     FileRecord written;
-    const ScriptResult saved = withBackup ? save_with_backup(script, toFsPath(files.backup),
-                                                             toWrite, lines_, asRead, &written)
-                                          : Save_save(script, toWrite, lines_, asRead, &written);
+    const ScriptResult saved =
+        withBackup ? save_with_backup(script, toFsPath(files.backup), toWrite, asRead_, lines_,
+                                      expectedOnDisk, &written)
+                   : Save_save(script, toWrite, asRead_, lines_, expectedOnDisk, &written);
     if (!saved) {
         warnSaveFailed(saved, files.script, files.backup);
         return;
     }
     readStamp_ = written;
-    rememberShown();
+    // What was written is the new "as read": a second Save without edits writes the same.
+    rememberShown(toWrite, fields_with_lines(lines_));
+    updateWarnings(FieldMask().set());
     if (withBackup)
         ui_.setLoadBackupEnabled(true);
     if (!saved.warning.empty())
@@ -331,6 +413,7 @@ void SavegameController::cmdloadback_Click()
         if (scriptReadable)
             readStamp_ = scriptNow;
     }
+    updateWarnings(FieldMask().set());
 }
 
 void SavegameController::mnupath_Click()
@@ -354,6 +437,7 @@ void SavegameController::mnupath_Click()
         forgetStore();
         ui_.setSaveEnabled(false);
         ui_.setLoadBackupEnabled(false);
+        updateWarnings(FieldMask().set());
     }
     const QString saveFolder = QFileInfo(slotFiles(gamepath_, 1).script).path();
     if (!QFileInfo(saveFolder).isDir()) {

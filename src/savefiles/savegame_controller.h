@@ -36,6 +36,9 @@ public:
     void cmdloadback_Click();
     void mnupath_Click();
     void mnuend_Click();
+    // The user changed the text of field `field`: its number mark (and those of the fields
+    // that share its line) are brought up to date.
+    void fieldEdited(std::size_t field);
 
     void getlang();
     QString ShowPathDialog(const QString& Titel);
@@ -55,10 +58,17 @@ private:
     // the record of the file as the read left it.
     bool readInto(const QString& file, const QString& what, FileRecord* record = nullptr);
     // Builds the values to write from the fields whose line the store holds; false (with a
-    // message naming the field) when one cannot go into its line.
+    // message naming the field) when one cannot go into its line. A field that shows what it
+    // showed after the read gives the bytes read.
     bool gatherForWrite(SaveValues& out, const QString& script);
-    // Remembers what the text fields show now, to tell an edited value from one as read.
-    void rememberShown();
+    // The values the fields show, as Save would write them, without checks: for the marks.
+    SaveValues shownValues() const;
+    // Remembers what the fields show now, to tell an edited value from one as read: the text
+    // fields in `exact` came from `bytes`, the others are taken as they show.
+    void rememberShown(const SaveValues& bytes, const FieldMask& exact);
+    // The mark of number field `field`: empty, or what is wrong and what Save will write.
+    QString numberWarning(std::size_t field, const SaveValues& shown) const;
+    void updateWarnings(const FieldMask& fields);
     void forgetStore();
     void warnSaveFailed(const ScriptResult& saved, const QString& script, const QString& backup);
 
@@ -71,8 +81,11 @@ private:
     QString lang_;
 
     SaveLines lines_;
-    // What each text field showed after the last read or save.
+    // What each text field showed after the last read or save, and the values as read: a
+    // field the user left as it was goes back to the savegame as exactly these bytes, and
+    // only the lines of changed values are rebuilt.
     std::array<QString, kFieldCount> shown_;
+    SaveValues asRead_;
     // The script whose lines the store holds; Save writes nowhere else.
     QString storeScript_;
     // The script as it was on disk when last read (or when its backup was loaded): Save asks

@@ -260,6 +260,10 @@ void frmmain::wireEvents()
                 other->setFocusPolicy(other == image ? Qt::StrongFocus : Qt::ClickFocus);
         });
     }
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        if (QLineEdit* edit = fields_.at(i).text)
+            connect(edit, &QLineEdit::textEdited, this, [this, i] { controller_->fieldEdited(i); });
+    }
     connect(cmdsave_, &QPushButton::clicked, this, [this] { controller_->cmdsave_Click(); });
     connect(cmdloadback_, &QPushButton::clicked, this,
             [this] { controller_->cmdloadback_Click(); });
@@ -350,6 +354,26 @@ void frmmain::setFieldChoice(std::size_t field, int index)
 }
 
 QString frmmain::fieldName(std::size_t field) const { return fields_.at(field).name; }
+
+void frmmain::setFieldWarning(std::size_t field, const QString& warning)
+{
+    QLineEdit* edit = fields_.at(field).text;
+    edit->setToolTip(warning);
+    edit->setAccessibleDescription(warning);
+    if (warning.isEmpty()) {
+        edit->setPalette(QPalette());  // back to the window's own
+        return;
+    }
+    // A red tint of the field's own background reads in light and dark palettes alike and
+    // leaves its text as readable as it was.
+    const QColor base = edit->parentWidget()->palette().color(QPalette::Base);
+    const QColor red(220, 0, 0);
+    auto mix = [](int a, int b) { return (a * 3 + b) / 4; };
+    QPalette tinted;
+    tinted.setColor(QPalette::Base, QColor(mix(base.red(), red.red()), mix(base.green(), red.green()),
+                                           mix(base.blue(), red.blue())));
+    edit->setPalette(tinted);
+}
 
 void frmmain::setThumbnail(int index, const QImage& picture)
 {

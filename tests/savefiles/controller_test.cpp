@@ -462,6 +462,121 @@ TEST_F(Controller, LoadBackupThenSaveWritesTheBackupsValues)
     EXPECT_EQ(save("Slot20.bak"), current);
 }
 
+// --- What a Save changes: the lines of the values the user changed, and nothing else ---
+
+// A savegame as the game may write it, with what the fields cannot show: decimals, a
+// direction whose first and third numbers are not 0, a can-fly flag in capitals.
+QByteArray gameSpelling()
+{
+    ScriptSpec s;
+    s.energy = "75.500000";
+    s.maxEnergy = "100.250000";
+    s.pos = "120.500000 -4.250000 330.750000";
+    s.canFly = "TRUE";
+    s.islandPos = "12.750000 0.500000 -7.250000";
+    return scriptText(s).replace(".setdirection 0.000000 90.000000 0.000000",
+                                 ".setdirection 0.100000 90.000000 0.200000");
+}
+
+// The script as the store holds it: the same lines without their leading blanks.
+QByteArray withoutLeadingBlanks(QByteArray script)
+{
+    return script.replace("\r\n    ", "\r\n").replace("\r\n\t", "\r\n");
+}
+
+TEST_F(Controller, SaveWithoutEditsWritesEveryLineBackAsRead)
+{
+    const QByteArray original = gameSpelling();
+    f.writeSave("Slot1.n", original);
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    EXPECT_EQ(ui.text("charEnergy"), "75") << "the field shows the integer part";
+    c.cmdsave_Click();
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
+    EXPECT_EQ(save("Slot1.n"), withoutLeadingBlanks(original));
+    EXPECT_EQ(save("Slot1.bak"), original);
+}
+
+TEST_F(Controller, EditingOneFieldChangesExactlyItsLine)
+{
+    const QByteArray original = gameSpelling();
+    f.writeSave("Slot1.n", original);
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    ui.text("charEnergy") = "90";
+    ui.text("charPosY") = "-5";
+    ui.text("charMaxEnergy") = "100";  // typed back as it was: no change
+    c.cmdsave_Click();
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
+    EXPECT_EQ(save("Slot1.n"),
+              withoutLeadingBlanks(original)
+                  .replace(".setenergy 75.500000", ".setenergy 90.000000")
+                  .replace(".setposition 120.500000 -4.250000 330.750000",
+                           ".setposition 120.500000 -5.000000 330.750000"));
+
+    // What was written is what the next Save starts from: a second Save changes nothing.
+    const QByteArray once = save("Slot1.n");
+    c.cmdsave_Click();
+    EXPECT_EQ(save("Slot1.n"), once);
+}
+
+TEST_F(Controller, LoadBackupThenSaveGivesTheBackupsLinesExactly)
+{
+    const QByteArray backup = gameSpelling();
+    f.writeSave("Slot3.n", scriptText(withObjective("current")));
+    f.writeSave("Slot3.bak", backup);
+    start();
+    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    c.cmdloadback_Click();
+    ui.backupTicked = false;
+    c.cmdsave_Click();
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
+    EXPECT_EQ(save("Slot3.n"), withoutLeadingBlanks(backup));
+}
+
+// The editor never refuses what a player types into a number field, but it says what Save
+// will write; a field whose line the script lacks is never written, so it is not marked.
+TEST_F(Controller, ANumberFieldThatHoldsNoNumberIsMarkedAndStillSaved)
+{
+    f.writeSave("Slot1.n", gameSpelling());
+    f.writeSave("Slot2.n", ".settimeofday 60.000000\r\n.createandselvehiclewithname \"char_0\"\r\n"
+                           ".setenergy 5.000000\r\n");
+    start();
+    for (std::size_t i = 0; i < kFieldCount; ++i)
+        EXPECT_TRUE(ui.warnings[i].isEmpty()) << "nothing is marked before a pick";
+
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    ui.text("charEnergy") = "abc";
+    c.fieldEdited(field_index("charEnergy"));
+    EXPECT_EQ(ui.warning("charEnergy"), "\"abc\" is not a whole number; Save writes "
+                                        ".setenergy abc.000000");
+    ui.text("charPosY") = "4.5";
+    c.fieldEdited(field_index("charPosY"));
+    EXPECT_EQ(ui.warning("charPosY"), "\"4.5\" is not a whole number; Save writes "
+                                      ".setposition 120.500000 4.5.000000 330.750000");
+    ui.text("timeOfDay") = "noon";
+    c.fieldEdited(field_index("timeOfDay"));
+    EXPECT_EQ(ui.warning("timeOfDay"),
+              "\"noon\" is not a decimal number; Save writes .settimeofday noon");
+    ui.text("timeOfDay") = "720.5";
+    c.fieldEdited(field_index("timeOfDay"));
+    EXPECT_EQ(ui.warning("timeOfDay"), "") << "a number clears the mark";
+
+    ui.backupTicked = false;
+    c.cmdsave_Click();
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
+    EXPECT_TRUE(save("Slot1.n").contains("\r\n.setenergy abc.000000\r\n"));
+    EXPECT_EQ(ui.warning("charEnergy"), "\"abc\" is not a whole number; Save writes "
+                                        ".setenergy abc.000000")
+        << "still marked after the Save";
+
+    c.imgsave_MouseUp(1, 1, 0, 0, 0);
+    EXPECT_EQ(ui.warning("charEnergy"), "");
+    ui.text("charPosX") = "far";  // slot 2 has no position line
+    c.fieldEdited(field_index("charPosX"));
+    EXPECT_EQ(ui.warning("charPosX"), "");
+}
+
 // --- Changing the game folder ---
 
 TEST_F(Controller, ChangingTheFolderReloadsThumbnailsAndRequiresANewPick)

@@ -197,6 +197,7 @@ public:
     std::array<QString, kFieldCount> texts;  // by row of kFields, for the text fields
     std::array<bool, kFieldCount> flags{};
     std::array<int, kFieldCount> choices;
+    std::array<QString, kFieldCount> warnings;  // empty: no mark
     std::array<QImage, 21> thumbnails;  // null: the placeholder
     bool closed = false;
 
@@ -213,6 +214,7 @@ public:
     }
     // A field by its name: ui.text("objective") = "Sail west".
     QString& text(std::string_view field) { return texts.at(field_index(field)); }
+    const QString& warning(std::string_view field) const { return warnings.at(field_index(field)); }
     bool& flag(std::string_view field) { return flags.at(field_index(field)); }
     int& choice(std::string_view field) { return choices.at(field_index(field)); }
 
@@ -229,6 +231,10 @@ public:
     QString fieldName(std::size_t i) const override
     {
         return QString::fromLatin1(kFields[i].name.data(), kFields[i].name.size());
+    }
+    void setFieldWarning(std::size_t i, const QString& w) override
+    {
+        warnings.at(textField(i)) = w;
     }
     void setThumbnail(int i, const QImage& p) override { thumbnails.at(i) = p; }
     void showPlaceholder(int i) override { thumbnails.at(i) = QImage(); }

@@ -71,6 +71,31 @@ TEST_F(Access, EveryFieldHasTheNameOfItsCaptionAndGroup)
     }
 }
 
+// A number field holding text that is no number is marked for the eye (its background
+// tinted) and for the ear (its description says what Save will write); a number clears both.
+TEST_F(Access, ANumberFieldThatHoldsNoNumberSaysWhatSaveWillWrite)
+{
+    f.writeSave("Slot1.n", scriptText({}));
+    start();
+    window->controller().pickSavegame(0);
+    QLineEdit* energy = txt(2);
+    const QColor plain = energy->palette().color(QPalette::Base);
+    energy->setFocus();
+    energy->selectAll();
+    QTest::keyClicks(energy, "7x");
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(energy);
+    ASSERT_TRUE(a);
+    const QString said = "\"7x\" is not a whole number; Save writes .setenergy 7x.000000";
+    EXPECT_EQ(a->text(QAccessible::Description), said);
+    EXPECT_EQ(energy->toolTip(), said);
+    EXPECT_NE(energy->palette().color(QPalette::Base), plain);
+
+    QTest::keyClick(energy, Qt::Key_Backspace);
+    EXPECT_EQ(a->text(QAccessible::Description), "");
+    EXPECT_EQ(energy->toolTip(), "");
+    EXPECT_EQ(energy->palette().color(QPalette::Base), plain);
+}
+
 TEST_F(Access, TheThumbnailsAreButtonsNamedAfterTheirSavegames)
 {
     f.writeSave("Slot9.n", scriptText({}));
