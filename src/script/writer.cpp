@@ -77,7 +77,13 @@ ScriptResult Save_save(const std::filesystem::path& Save, const SaveValues& valu
         check.file = Save;
         return check;
     }
-    return write_file_atomic(Save, render_script(values, asRead, lines), &expected, written);
+    // The store takes the rewritten lines only once they are on disk: a failed Save tried again
+    // rebuilds the lines as read, not the lines it built the first time.
+    SaveLines rewritten = lines;
+    auto r = write_file_atomic(Save, render_script(values, asRead, rewritten), &expected, written);
+    if (r)
+        lines = std::move(rewritten);
+    return r;
 }
 
 ScriptResult save_with_backup(const std::filesystem::path& Save,
@@ -115,7 +121,8 @@ ScriptResult save_with_backup(const std::filesystem::path& Save,
 
     // 2. The new script and the new backup, each complete on disk but not yet in place. The
     //    backup takes the script's owner and permissions: it holds the same game.
-    const std::string text = render_script(values, asRead, lines);
+    SaveLines rewritten = lines;
+    const std::string text = render_script(values, asRead, rewritten);
     StagedFile script;
     if (auto r = script.stage(Save, text); !r)
         return r;
@@ -182,6 +189,7 @@ ScriptResult save_with_backup(const std::filesystem::path& Save,
     warn(sync_folder_of(script.target()));
     if (old_backup.parent_path() != script.target().parent_path())
         warn(sync_folder_of(old_backup));
+    lines = std::move(rewritten);
     ScriptResult done;
     done.warning = warnings;
     return done;

@@ -371,7 +371,7 @@ void check_through_file(const SaveValues& values, const SaveValues& asRead, cons
     if (writable) {
         EXPECT(saved.ok());
         EXPECT(on_disk == rendered);
-        EXPECT(Save_save(file, values, asRead, lines, record).ok());
+        EXPECT(Save_save(file, values, values, lines, record).ok());
         std::string again;
         EXPECT(read_file(file, again).ok());
         EXPECT(again == on_disk);
@@ -486,9 +486,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (writable)
             check_written_shape(rendered, store);
-        // Writing back twice gives the same bytes as writing back once.
+        // Once written, the values are what the store holds: writing back again changes nothing.
         SaveLines twice = store;
-        EXPECT(render_script(values, asRead, twice) == rendered);
+        EXPECT(render_script(values, values, twice) == rendered);
         EXPECT(twice == store);
     }
 

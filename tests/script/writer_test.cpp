@@ -458,6 +458,24 @@ TEST(SaveSave, AWriteThatFailsPartwayLeavesTheScriptIntactAndNoTemporaryFile)
     EXPECT_EQ(entries(s.dir.path()), std::vector<std::string>{"Slot8.n"});
 }
 
+// The store takes the rebuilt lines only once they are on disk: a Save tried again after a
+// failure rebuilds from the lines as read, so a value with blanks in a direction is not split
+// into the line's own numbers a second time.
+TEST(SaveSave, ASaveTriedAgainAfterAFailureWritesWhatTheFirstWouldHave)
+{
+    OpenedScript s("decimals.n", "Slot8.n");
+    s.values.charDirection = "1 2";
+    s.values.objective = std::string(4000, 'o');
+    {
+        FileSizeLimit limit(1024);
+        ASSERT_FALSE(Save_save(s.script, s.values, s.asRead, s.lines, s.read));
+    }
+    EXPECT_EQ(read_bytes(s.script), s.original);
+    ASSERT_TRUE(Save_save(s.script, s.values, s.asRead, s.lines, s.read));
+    EXPECT_NE(read_bytes(s.script).find("\r\n.setdirection 0.100000 1 2 0.200000\r\n"),
+              std::string::npos);
+}
+
 TEST(SaveSave, AFailedReplaceLeavesNoTemporaryFile)
 {
     TempDir dir;
