@@ -1,10 +1,12 @@
-// The core's open_save and Save_save against floors measured in the same run: what reading
-// a script and splitting it into stored lines costs, and what writing the same bytes safely
-// (temporary file, flush to disk, rename over) costs. The goal is within 2x of each floor,
-// growing linearly with the number of lines.
+// The core's read and save against floors measured in the same run: what reading a script and
+// splitting it into stored lines costs, and the least a safe save with a backup must do. The
+// goals: reading within 2x of its floor, growing linearly with the number of lines; a save with
+// a backup (as vandralis-set does it) within 1.3x of its floor.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "script/reader.h"
 #include "script/save_lines.h"
 #include "script/save_values.h"
+#include "script/script_edit.h"
 #include "script/writer.h"
 
 namespace {
@@ -55,11 +58,25 @@ const fs::path& folder()
     return f.path();
 }
 
-// The bench's own files are written as the core writes a script.
+void write_all(int fd, std::string_view bytes, const fs::path& file)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n <= 0)
+            throw std::runtime_error("cannot write " + file.string());
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// The bench's own files.
 void write_whole(const fs::path& file, std::string_view bytes)
 {
-    if (const ScriptResult written = write_file_atomic(file, bytes); !written)
-        throw std::runtime_error(written.message());
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw std::runtime_error("cannot create " + file.string());
+    write_all(fd, bytes, file);
+    if (::close(fd) != 0)
+        throw std::runtime_error("cannot close " + file.string());
 }
 
 // The script of `lines` lines, generated once per size.
@@ -118,25 +135,43 @@ void read_floor(const fs::path& file, SaveLines& lines)
     lines = std::move(fresh);
 }
 
-// The floor of writing: the same bytes to a temporary file beside the script, flushed to
-// disk, renamed over the script.
-void write_floor(const fs::path& file, std::string_view bytes)
+// A new file of `bytes` beside `file`, flushed to disk, renamed over `into`.
+void replace_safely(const fs::path& file, const fs::path& into, std::string_view bytes)
 {
-    const fs::path temporary = file.string() + ".floor.tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const fs::path temporary = file.parent_path() / ".floor.tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         throw std::runtime_error("cannot create " + temporary.string());
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            throw std::runtime_error("cannot write " + temporary.string());
-        done += static_cast<std::size_t>(n);
-    }
+    write_all(fd, bytes, temporary);
     if (::fsync(fd) != 0 || ::close(fd) != 0)
         throw std::runtime_error("cannot flush");
-    if (std::rename(temporary.c_str(), file.c_str()) != 0)
+    if (std::rename(temporary.c_str(), into.c_str()) != 0)
         throw std::runtime_error("cannot rename");
+}
+
+// The floor of a safe save with a backup, the least any such save must do: lock and read the
+// script, write the bytes read to a new file flushed to disk and renamed over the backup, the
+// new text likewise over the script after a look at the script's size and time, and flush the
+// folder. Three flushes and about twenty system calls.
+void save_floor(const fs::path& file, const fs::path& backup, std::string_view text)
+{
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+        throw std::runtime_error("cannot lock " + file.string());
+    struct stat st {};
+    ::fstat(fd, &st);
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    if (::read(fd, bytes.data(), bytes.size()) != st.st_size)
+        throw std::runtime_error("cannot read " + file.string());
+    replace_safely(file, backup, bytes);
+    struct stat now {};
+    if (::stat(file.c_str(), &now) != 0 || now.st_size != st.st_size)
+        throw std::runtime_error("changed");
+    replace_safely(file, file, text);
+    const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || ::fsync(folder) != 0 || ::close(folder) != 0)
+        throw std::runtime_error("cannot flush the folder");
+    ::close(fd);
 }
 
 void set_rates(benchmark::State& state, const fs::path& file)
@@ -170,56 +205,59 @@ void BM_open_save_floor(benchmark::State& state)
     set_rates(state, file);
 }
 
-// A generated script of state.range(0) lines under `stem`, read as the editor reads it; false
-// (and the benchmark skipped) when it cannot be read.
-bool open_generated(benchmark::State& state, const std::string& stem, fs::path& file,
-                    SaveValues& values, SaveLines& lines)
+// A generated script of state.range(0) lines under `stem`.
+fs::path generated(benchmark::State& state, const std::string& stem)
 {
     const std::size_t count = static_cast<std::size_t>(state.range(0));
-    file = folder() / (stem + std::to_string(count) + ".n");
+    const fs::path file = folder() / (stem + std::to_string(count) + ".n");
     write_whole(file, bench::generated_script(count));
-    if (const OpenResult opened = open_save(file, values, lines); !opened) {
-        state.SkipWithError(opened.message().c_str());
-        return false;
-    }
-    return true;
+    return file;
 }
 
-void BM_Save_save(benchmark::State& state)
+// vandralis-save set with a backup, as it runs: read the script under its lock, set one value,
+// save it with a backup. The wait for a script changed moments ago is left out: it is a
+// deliberate pause (each save here changes the file the next one reads), not a cost.
+void BM_set_with_backup(benchmark::State& state)
 {
-    fs::path file;
-    SaveValues values;
-    SaveLines lines;
-    if (!open_generated(state, "save-", file, values, lines))
-        return;
-    FileRecord record;
-    if (const ScriptResult r = record_file(file, record); !r) {
-        state.SkipWithError(r.message().c_str());
-        return;
-    }
-    const SaveValues asRead = values;
-    values.charEnergy = "1";  // one edited value, as a player's Save has
+    const fs::path file = generated(state, "set-");
+    const fs::path backup = backup_path(file);
+    ScriptEdit::Timing noSettling;
+    noSettling.recent = std::chrono::milliseconds(0);
+    int round = 0;
     for (auto _ : state) {
-        // Each save compares the file with the record of the one before, as the editor does.
-        const ScriptResult saved = Save_save(file, values, asRead, lines, record, &record);
-        if (!saved)
+        ScriptEdit edit(file, noSettling);
+        if (const ScriptResult opened = edit.open(ScriptEdit::Lock::Keep); !opened) {
+            state.SkipWithError(opened.message().c_str());
+            break;
+        }
+        SaveValues values;
+        SaveLines lines;
+        read_script(edit.bytes(), values, lines);
+        const SaveValues asRead = values;
+        values.charEnergy = std::to_string(++round % 2);
+        if (const ScriptResult saved = save_with_backup(edit, backup, values, asRead, lines);
+            !saved) {
             state.SkipWithError(saved.message().c_str());
+            break;
+        }
     }
     set_rates(state, file);
 }
 
-void BM_Save_save_floor(benchmark::State& state)
+void BM_set_with_backup_floor(benchmark::State& state)
 {
-    fs::path file;
+    const fs::path file = generated(state, "floor-");
     SaveValues values;
     SaveLines lines;
-    if (!open_generated(state, "save-floor-", file, values, lines))
+    if (const OpenResult opened = open_save(file, values, lines); !opened) {
+        state.SkipWithError(opened.message().c_str());
         return;
+    }
     const SaveValues asRead = values;
     values.charEnergy = "1";
-    const std::string bytes = render_script(values, asRead, lines);  // what Save_save writes
+    const std::string text = render_script(values, asRead, lines);  // what the save writes
     for (auto _ : state)
-        write_floor(file, bytes);
+        save_floor(file, backup_path(file), text);
     set_rates(state, file);
 }
 
@@ -235,8 +273,8 @@ BENCHMARK(BM_open_save_floor)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Save_save)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Save_save_floor)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_set_with_backup)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_set_with_backup_floor)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

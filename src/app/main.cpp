@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "savefiles/settings_file.h"
-#include "script/staged_file.h"
+#include "script/temporary_file.h"
 #include "window/frmmain.h"
 #include "window/widget_dialogs.h"
 
@@ -44,7 +44,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("vandralis-editor"));
     QGuiApplication::setDesktopFileName(QStringLiteral(VANDRALIS_APP_ID));
     // Ended in the middle of a save, the editor takes its temporary files with it.
-    vandralis::clean_up_saves_on_signals();
+    vandralis::remove_temporary_files_on_signals();
 
     vandralis::WidgetDialogs dialogs;
     vandralis::frmmain window(dialogs, vandralis::SettingsFiles::forThisProgram());

@@ -8,7 +8,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "script/staged_file.h"
+#include "script/temporary_file.h"
 
 #ifdef _WIN32
 // windows.h first: the headers of the shell build on it.
@@ -46,15 +46,9 @@ std::vector<std::string> utf8_arguments()
 
 namespace {
 
-int run(const std::vector<std::string>& args)
+int run(const vandralis::cli::Invocation& invocation)
 {
     using namespace vandralis::cli;
-    Invocation invocation;
-    std::string error;
-    if (!parse_command_line(args, invocation, error)) {
-        report_failure(std::cerr, error);
-        return kExitBadCommand;
-    }
     switch (invocation.command) {
     case Invocation::Command::Show: return run_show(invocation, std::cout, std::cerr);
     case Invocation::Command::Set: return run_set(invocation, std::cout, std::cerr);
@@ -71,8 +65,8 @@ int run(const std::vector<std::string>& args)
 int main(int argc, char* argv[])
 {
     // Ended by Ctrl+C or a kill in the middle of a save, the run takes its temporary files with
-    // it and puts an earlier backup it held aside back in its place.
-    vandralis::clean_up_saves_on_signals();
+    // it.
+    vandralis::remove_temporary_files_on_signals();
 
 #ifdef _WIN32
     // Output is bytes, the same on every system: in text mode Windows would turn every LF,
@@ -85,13 +79,23 @@ int main(int argc, char* argv[])
 #else
     const std::vector<std::string> args(argv + 1, argv + argc);
 #endif
-    try {
-        return run(args);
-    } catch (const std::bad_alloc&) {
-        vandralis::cli::report_failure(std::cerr, "not enough memory; nothing was changed.");
-    } catch (const std::exception& e) {
-        vandralis::cli::report_failure(std::cerr, std::string("unexpected failure: ") + e.what() +
-                                                      "; nothing was changed.");
+    using namespace vandralis::cli;
+    Invocation invocation;
+    std::string error;
+    if (!parse_command_line(args, invocation, error)) {
+        report_failure(std::cerr, error);
+        return kExitBadCommand;
     }
-    return vandralis::cli::kExitFailure;
+    // A failure names the file it was working on, as every other message does.
+    const std::string file =
+        invocation.file.empty() ? std::string() : vandralis::path_text(invocation.file) + ": ";
+    try {
+        return run(invocation);
+    } catch (const std::bad_alloc&) {
+        report_failure(std::cerr, file + "not enough memory; nothing was changed.");
+    } catch (const std::exception& e) {
+        report_failure(std::cerr,
+                       file + "unexpected failure: " + e.what() + "; nothing was changed.");
+    }
+    return kExitFailure;
 }

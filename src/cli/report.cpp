@@ -78,7 +78,7 @@ int finish_output(std::ostream& out, std::ostream& err)
         return kExitOk;
     const int error = errno;
     report_failure(err, "standard output cannot be written: " +
-                            (error ? native::error_text(error) : std::string("write error")) + ".");
+                            (error ? native::Error::of(error).text() : std::string("write error")) + ".");
     return kExitFailure;
 }
 

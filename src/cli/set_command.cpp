@@ -11,7 +11,7 @@
 #include "script/file_io.h"
 #include "script/lines.h"
 #include "script/reader.h"
-#include "script/script_lock.h"
+#include "script/script_edit.h"
 #include "script/walk.h"
 #include "script/writer.h"
 
@@ -95,7 +95,13 @@ void print_changes(std::string_view original, std::string_view text, const SaveL
 
 int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
 {
-    auto fail = [&err](const ScriptResult& result) {
+    const std::filesystem::path backup = backup_path(invocation.file);
+    auto fail = [&](ScriptResult result) {
+        if (result.file.empty())
+            result.file = invocation.file;
+        if (result.backupReplaced)
+            result.reason += " It is unchanged; its backup " + path_text(backup) +
+                             " now holds it as it was read.";
         report_failure(err, result.message());
         return kExitFailure;
     };
@@ -105,7 +111,6 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
         !parsed) {
         return fail(parsed);
     }
-    const std::filesystem::path backup = backup_path(invocation.file);
     if (!invocation.dryRun && !invocation.noBackup && same_file(invocation.file, backup)) {
         return fail(ScriptResult::failure(
             ScriptResult::Code::WriteFailed, invocation.file,
@@ -113,21 +118,22 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
                 "), so no copy of it could be kept; use --no-backup to write it anyway."));
     }
 
-    // Another run (or the editor) saving the same file is waited for, so that this run reads
-    // what that one wrote. A dry run writes nothing and needs no lock.
-    ScriptLock lock;
-    if (!invocation.dryRun) {
-        if (ScriptResult locked = lock.acquire(invocation.file); !locked)
-            return fail(locked);
-    }
-
-    // A file not in line form is converted in memory only: the one write below brings it
-    // into line form, so the file is touched only once every check has passed, and the
-    // backup holds the file exactly as it was before this run.
-    std::string original;
-    FileRecord read;
-    if (ScriptResult r = read_file(invocation.file, original, &read); !r)
+    // The edit holds the script's lock from the read to the replace, so that another run (or
+    // the editor) saving the same file is waited for and this run reads what that one wrote. A
+    // dry run writes nothing and needs no lock.
+    ScriptEdit edit(invocation.file);
+    std::string dryRead;
+    if (invocation.dryRun) {
+        if (ScriptResult r = read_file(invocation.file, dryRead); !r)
+            return fail(r);
+    } else if (ScriptResult r = edit.open(ScriptEdit::Lock::Keep); !r) {
         return fail(r);
+    }
+    const std::string_view original = invocation.dryRun ? std::string_view(dryRead) : edit.bytes();
+
+    // A file not in line form is converted in memory only: the one write below brings it into
+    // line form, so the file is touched only once every check has passed, and the backup holds
+    // the file exactly as it was before this run.
     std::string converted;
     std::string_view text = original;
     if (!is_line_form(original))
@@ -140,13 +146,10 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
 
     if (ScriptResult r = check_lines_exist(edits, lines); !r)
         return fail(r);
-    for (const FieldEdit& edit : edits)
-        edit.apply(values);
-    if (ScriptResult writable = check_writable(values, asRead, lines); !writable) {
-        if (writable.field.empty())
-            writable.file = invocation.file;
+    for (const FieldEdit& edit_ : edits)
+        edit_.apply(values);
+    if (ScriptResult writable = check_writable(values, asRead, lines); !writable)
         return fail(writable);
-    }
 
     if (invocation.dryRun) {
         errno = 0;
@@ -155,16 +158,13 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
         return finish_output(out, err);
     }
 
-    // The bytes read under the lock are the backup's content and what the last check compares.
-    const AsRead onDisk(read, original);
-    const ScriptResult saved =
-        invocation.noBackup
-            ? Save_save(invocation.file, values, asRead, lines, onDisk)
-            : save_with_backup(invocation.file, backup, values, asRead, lines, onDisk);
+    const ScriptResult saved = invocation.noBackup
+                                   ? Save_save(edit, values, asRead, lines)
+                                   : save_with_backup(edit, backup, values, asRead, lines);
     if (!saved)
         return fail(saved);
     if (!saved.warning.empty())
-        report_failure(err, saved.warning);
+        report_failure(err, "warning: " + saved.warning);
     return kExitOk;
 }
 

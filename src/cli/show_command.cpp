@@ -11,7 +11,7 @@ int run_show(const Invocation& invocation, std::ostream& out, std::ostream& err)
     // The starting values are the window's before any savegame is read: SaveValues' own.
     SaveValues values;
     SaveLines lines;
-    const OpenResult opened = open_save(invocation.file, values, lines, LineFormFix::InMemoryOnly);
+    const OpenResult opened = open_save(invocation.file, values, lines);
     if (!opened) {
         report_failure(err, opened.message());
         return kExitFailure;

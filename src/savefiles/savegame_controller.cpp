@@ -9,7 +9,6 @@
 #include "savefiles/slot_files.h"
 #include "script/number_kind.h"
 #include "script/reader.h"
-#include "script/script_lock.h"
 #include "script/walk.h"
 #include "script/writer.h"
 
@@ -20,7 +19,16 @@ namespace {
 const QString kPathDat = QStringLiteral("Path.dat");
 const QString kLanguageDat = QStringLiteral("Language.dat");
 
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// The editor waits for another program's lock on a savegame only briefly: the window does not
+// answer while it waits, and the message says to try again.
+ScriptEdit::Timing editorTiming()
+{
+    ScriptEdit::Timing timing;
+    timing.lockPatience = std::chrono::seconds(3);
+    return timing;
+}
 
 // The reason without its closing full stop: the messages below go on after it.
 QString reasonOf(const ScriptResult& result)
@@ -53,7 +61,7 @@ void SavegameController::getlang()
 QString SavegameController::ShowPathDialog(const QString& Titel)
 {
     const QString chosen = dialogs_.chooseFolder(Titel);
-    return chosen.isEmpty() ? QString() : native(chosen);
+    return chosen.isEmpty() ? QString() : nativePath(chosen);
 }
 
 bool SavegameController::Form_Load()
@@ -81,7 +89,7 @@ bool SavegameController::Form_Load()
                       QStringLiteral("Could not write %1: %2.\nThe game folder was not "
                                      "remembered; the editor ends now and asks again at the "
                                      "next start.")
-                          .arg(native(file), error));
+                          .arg(nativePath(file), error));
         return false;
     }
     dialogs_.inform(kAppTitle, QStringLiteral("Thanks! Plz restart the program now!"));
@@ -102,15 +110,15 @@ void SavegameController::Loadsavegamepics()
     }
 }
 
-bool SavegameController::readInto(const QString& file, const QString& what, FileRecord* record)
+bool SavegameController::readInto(ScriptEdit& edit, const QString& what)
 {
     SaveValues read;
-    const OpenResult result =
-        open_save(toFsPath(file), read, lines_, LineFormFix::RewriteFile, record);
+    const OpenResult result = open_save(edit, read, lines_);
     if (!result) {
+        const QString file = QString::fromStdString(path_text(edit.path()));
         dialogs_.warn(kAppTitle, QStringLiteral("Could not read %1: %2.\nThe fields still "
                                                 "show what they showed before.%3")
-                                     .arg(native(file), reasonOf(result), what));
+                                     .arg(nativePath(file), reasonOf(result), what));
         return false;
     }
     // A value the script does not give leaves its field showing what it showed.
@@ -215,7 +223,7 @@ void SavegameController::fieldEdited(std::size_t field)
 void SavegameController::forgetStore()
 {
     storeScript_.clear();
-    readStamp_.reset();
+    edit_.reset();
 }
 
 void SavegameController::imgsave_MouseUp(int Index, int /*Button*/, int /*Shift*/, float /*X*/,
@@ -239,10 +247,10 @@ void SavegameController::pickSavegame(int index)
     if (Fileexist(files.script)) {
         // The record describes exactly the bytes the values came from (or the line form the
         // reader wrote of them): anything the game writes after that makes Save ask.
-        FileRecord read;
-        if (readInto(files.script, QStringLiteral(" Save is disabled."), &read)) {
+        auto edit = std::make_unique<ScriptEdit>(toFsPath(files.script), editorTiming());
+        if (readInto(*edit, QStringLiteral(" Save is disabled."))) {
             storeScript_ = files.script;
-            readStamp_ = read;
+            edit_ = std::move(edit);
             canSave = true;
             if (lines_.count > SaveLines::kCapacity) {
                 canSave = false;
@@ -250,7 +258,7 @@ void SavegameController::pickSavegame(int index)
                               QStringLiteral("%1 has %2 lines, more than the %3 the editor can "
                                              "write back.\nIts values are shown, but it cannot "
                                              "be saved.")
-                                  .arg(native(files.script))
+                                  .arg(nativePath(files.script))
                                   .arg(lines_.count)
                                   .arg(SaveLines::kCapacity));
             }
@@ -292,7 +300,7 @@ bool SavegameController::gatherForWrite(SaveValues& out, const QString& script)
         if (!fits) {
             dialogs_.warn(kAppTitle, QStringLiteral("The field \"%1\" %2.\nNothing was saved; "
                                                     "%3 is unchanged.")
-                                         .arg(ui_.fieldName(i), why, native(script)));
+                                         .arg(ui_.fieldName(i), why, nativePath(script)));
             return false;
         }
         out.*field.text = std::move(bytes);
@@ -303,20 +311,19 @@ bool SavegameController::gatherForWrite(SaveValues& out, const QString& script)
 void SavegameController::warnSaveFailed(const ScriptResult& saved, const QString& script,
                                         const QString& backup)
 {
-    const bool backupFailed = saved.file == toFsPath(backup);
-    QString text = backupFailed
-                       ? QStringLiteral("Could not make the backup %1: %2.\nThe savegame was not "
-                                        "written")
-                             .arg(native(backup), reasonOf(saved))
-                       : QStringLiteral("Could not write %1: %2.\nThe savegame on disk is "
-                                        "unchanged")
-                             .arg(native(script), reasonOf(saved));
-    if (!saved.untouched)
-        text += QStringLiteral(".");  // the reason says what became of the backup
-    else if (backupFailed)
-        text += QStringLiteral("; %1 and its backup are unchanged.").arg(native(script));
+    QString text;
+    if (saved.file == toFsPath(backup))
+        text = QStringLiteral("Could not make the backup %1: %2.\nThe savegame was not written; "
+                              "%3 and its backup are unchanged.")
+                   .arg(nativePath(backup), reasonOf(saved), nativePath(script));
+    else if (saved.backupReplaced)
+        text = QStringLiteral("Could not write %1: %2.\nThe savegame on disk is unchanged; its "
+                              "backup %3 now holds it as it was read.")
+                   .arg(nativePath(script), reasonOf(saved), nativePath(backup));
     else
-        text += QStringLiteral(", and so is its backup.");
+        text = QStringLiteral("Could not write %1: %2.\nThe savegame on disk is unchanged, and so "
+                              "is its backup.")
+                   .arg(nativePath(script), reasonOf(saved));
     dialogs_.warn(kAppTitle, text);
 }
 
@@ -326,7 +333,7 @@ void SavegameController::cmdsave_Click()
         return;
     const SlotFiles files = slotFiles(gamepath_, slotnr_);
     // Lines read from one savegame (or one game folder) never go into another's script.
-    if (storeScript_ != files.script)
+    if (!edit_ || storeScript_ != files.script)
         return;
 
     SaveValues toWrite;
@@ -335,59 +342,51 @@ void SavegameController::cmdsave_Click()
     if (const ScriptResult check = check_writable(toWrite, asRead_, lines_); !check) {
         dialogs_.warn(kAppTitle, QStringLiteral("Cannot save %1: %2.\nNothing was saved; the "
                                                 "savegame is unchanged.")
-                                     .arg(native(files.script), reasonOf(check)));
+                                     .arg(nativePath(files.script), reasonOf(check)));
         return;
     }
 
-    const std::filesystem::path script = toFsPath(files.script);
-    // A run of vandralis-save saving the same file is waited for.
-    ScriptLock lock;
-    ScriptResult found = lock.acquire(script);
-    std::string current;
-    FileRecord onDisk;
-    if (found)
-        found = read_file(script, current, &onDisk);
-    if (found.code == ScriptResult::Code::NotFound) {
+    // The game may have written the savegame since it was read; overwriting it would lose the
+    // player's newer progress without a word. The question is asked with no lock held, so a
+    // run of vandralis-save is not kept waiting by it.
+    const ScriptResult now = edit_->check_unchanged();
+    if (now.code == ScriptResult::Code::NotFound) {
         dialogs_.warn(kAppTitle, QStringLiteral("%1 no longer exists: %2 was deleted or moved "
                                                 "after it was opened.\nNothing was saved.")
-                                     .arg(slotDisplayName(slotnr_), native(files.script)));
+                                     .arg(slotDisplayName(slotnr_), nativePath(files.script)));
         return;
     }
-    if (!found) {
-        dialogs_.warn(kAppTitle, QStringLiteral("Could not save %1: %2.\nNothing was saved; the "
-                                                "savegame is unchanged.")
-                                     .arg(native(files.script), reasonOf(found)));
-        return;
-    }
-    // The game may have written the savegame since it was read; overwriting it would lose the
-    // player's newer progress without a word.
-    FileRecord expected = readStamp_.value_or(onDisk);
-    if (onDisk != expected) {
+    if (now.code == ScriptResult::Code::Changed) {
         const QString question =
             QStringLiteral("%1 was changed on disk after it was opened, probably by the game. "
                            "Overwrite it with the values shown?")
                 .arg(slotDisplayName(slotnr_));
         if (!dialogs_.confirm(kAppTitle, question, QStringLiteral("Overwrite")))
             return;
-        expected = onDisk;
+        // The game's version is what the backup keeps, and what the replace checks against.
+        if (const ScriptResult reread = edit_->open(); !reread) {
+            dialogs_.warn(kAppTitle, QStringLiteral("Could not save %1: %2.\nNothing was saved; "
+                                                    "the savegame is unchanged.")
+                                         .arg(nativePath(files.script), reasonOf(reread)));
+            return;
+        }
+    } else if (!now) {
+        dialogs_.warn(kAppTitle, QStringLiteral("Could not save %1: %2.\nNothing was saved; the "
+                                                "savegame is unchanged.")
+                                     .arg(nativePath(files.script), reasonOf(now)));
+        return;
     }
 
-    // With a backup, the earlier backup is kept until the new script is in place, so a
-    // failure leaves both as they were. Should the game write the script while this runs, the
-    // save stops and the game's version stays.
-    // The bytes just read are what `expected` describes: the backup is made of them.
-    const AsRead expectedOnDisk(expected, current);
+    // Should the game write the script while this runs, the save stops and the game's
+    // version stays.
     const bool withBackup = ui_.createBackupTicked();
-    FileRecord written;
     const ScriptResult saved =
-        withBackup ? save_with_backup(script, toFsPath(files.backup), toWrite, asRead_, lines_,
-                                      expectedOnDisk, &written)
-                   : Save_save(script, toWrite, asRead_, lines_, expectedOnDisk, &written);
+        withBackup ? save_with_backup(*edit_, toFsPath(files.backup), toWrite, asRead_, lines_)
+                   : Save_save(*edit_, toWrite, asRead_, lines_);
     if (!saved) {
         warnSaveFailed(saved, files.script, files.backup);
         return;
     }
-    readStamp_ = written;
     // What was written is the new "as read": a second Save without edits writes the same.
     rememberShown(toWrite, fields_with_lines(lines_));
     updateWarnings(FieldMask().set());
@@ -402,16 +401,14 @@ void SavegameController::cmdloadback_Click()
     if (slotnr_ < 1 || slotnr_ > kQuicksaveSlot)
         return;
     const SlotFiles files = slotFiles(gamepath_, slotnr_);
-    // A following Save compares against the script as it stands now, not as it stood at the
-    // pick: the backup's values are meant to replace it.
-    FileRecord scriptNow;
-    const bool scriptReadable = record_file(toFsPath(files.script), scriptNow).ok();
     // On failure the fields and the store keep what they held, and Save keeps its state.
-    // When the script itself is missing, Save stays disabled: storeScript_ stays empty.
-    if (readInto(files.backup, QString()) && storeScript_ == files.script) {
-        // A script that cannot be read now keeps the pick's record, so Save asks first.
-        if (scriptReadable)
-            readStamp_ = scriptNow;
+    // When the script itself is missing, Save stays disabled: there is no edit of it.
+    ScriptEdit backup(toFsPath(files.backup), editorTiming());
+    if (readInto(backup, QString()) && edit_ && storeScript_ == files.script) {
+        // A following Save compares against the script as it stands now, not as it stood at
+        // the pick: the backup's values are meant to replace it. A script that cannot be read
+        // now keeps the pick's read, so Save asks first.
+        edit_->open();
     }
     updateWarnings(FieldMask().set());
 }
@@ -429,7 +426,7 @@ void SavegameController::mnupath_Click()
         dialogs_.warn(kAppTitle, QStringLiteral("Could not write %1: %2.\nThe new game folder "
                                                 "is used until the editor is closed; the next "
                                                 "start uses the old one.")
-                                     .arg(native(file), error));
+                                     .arg(nativePath(file), error));
     }
     Loadsavegamepics();
     if (changed) {
@@ -446,7 +443,7 @@ void SavegameController::mnupath_Click()
                                      "The folder is remembered all the same; choose File > "
                                      "Select Vandralis path again if it is not where Vandralis "
                                      "is installed.")
-                          .arg(native(gamepath_), native(QStringLiteral("Run/save"))));
+                          .arg(nativePath(gamepath_), nativePath(QStringLiteral("Run/save"))));
     }
 }
 

@@ -3,13 +3,13 @@
 #include <QString>
 
 #include <array>
-#include <optional>
+#include <memory>
 
 #include "savefiles/editor_ui.h"
 #include "savefiles/settings_file.h"
-#include "script/file_io.h"
 #include "script/save_lines.h"
 #include "script/save_values.h"
+#include "script/script_edit.h"
 
 namespace vandralis {
 
@@ -53,10 +53,9 @@ public:
     const SaveLines& lines() const { return lines_; }
 
 private:
-    // Reads `file` into the fields and the line store; false (with a message) on failure.
-    // A field whose value the script does not give keeps what it shows. `record` receives
-    // the record of the file as the read left it.
-    bool readInto(const QString& file, const QString& what, FileRecord* record = nullptr);
+    // Reads the file of `edit` into the fields and the line store; false (with a message) on
+    // failure. A field whose value the script does not give keeps what it shows.
+    bool readInto(ScriptEdit& edit, const QString& what);
     // Builds the values to write from the fields whose line the store holds; false (with a
     // message naming the field) when one cannot go into its line. A field that shows what it
     // showed after the read gives the bytes read.
@@ -88,9 +87,9 @@ private:
     SaveValues asRead_;
     // The script whose lines the store holds; Save writes nowhere else.
     QString storeScript_;
-    // The script as it was on disk when last read (or when its backup was loaded): Save asks
-    // before overwriting a script the game has written since.
-    std::optional<FileRecord> readStamp_;
+    // That script as it was on disk when last read (or when its backup was loaded, or last
+    // saved): Save asks before overwriting a script the game has written since.
+    std::unique_ptr<ScriptEdit> edit_;
 };
 
 }  // namespace vandralis

@@ -1,57 +1,74 @@
 #include "script/native_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
+// windows.h first: the C runtime's headers below do not need it, but the order is the rule.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-#include <windows.h>
 #else
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <cstdio>  // renameat2
 #endif
 
 namespace vandralis::native {
 
-int last_error() { return errno; }
-
-std::string error_text(int error) { return std::generic_category().message(error); }
-
-ReadingFile::~ReadingFile()
-{
-    if (fd_ >= 0)
-        close_file(fd_);
-}
-
-#ifdef _WIN32
+Error Error::last() { return of(errno); }
 
 namespace {
 
-std::string windows_error_text(DWORD code)
+// A read or write of at most this much at a time: Windows' C runtime counts in unsigned int.
+constexpr std::size_t kMaxChunk = 0x40000000u;
+
+}  // namespace
+
+#ifdef _WIN32
+
+Error Error::last_windows() { return {static_cast<int>(GetLastError()), true}; }
+
+std::string Error::text() const
 {
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+    if (!windows)
+        return std::generic_category().message(code);
+    wchar_t* wide = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                        FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string out = n && text ? std::string(text, n) : "Windows error " + std::to_string(code);
-    if (text)
-        LocalFree(text);
+                                   nullptr, static_cast<DWORD>(code), 0,
+                                   reinterpret_cast<wchar_t*>(&wide), 0, nullptr);
+    std::string out;
+    if (n && wide) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), nullptr, 0,
+                                             nullptr, nullptr);
+        out.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+        if (size > 0)
+            WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), out.data(), size, nullptr,
+                                nullptr);
+    }
+    if (wide)
+        LocalFree(wide);
+    if (out.empty())
+        out = "Windows error " + std::to_string(code);
     while (!out.empty() &&
            (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
         out.pop_back();
     return out;
 }
 
+namespace {
+
 using StatBuffer = struct _stat64;
-int stat_fd(int fd, StatBuffer& st) { return _fstat64(fd, &st); }
-int stat_path(const std::filesystem::path& file, StatBuffer& st)
-{
-    return _wstat64(file.c_str(), &st);
-}
-int access_for_writing(const std::filesystem::path& file) { return _waccess(file.c_str(), 2); }
 
 void fill(const StatBuffer& st, Status& status)
 {
@@ -75,77 +92,133 @@ void fill(const StatBuffer& st, Status& status)
 
 }  // namespace
 
-int open_read(const std::filesystem::path& file)
+Error status_of(int fd, Status& status)
 {
-    return _wopen(file.c_str(), _O_RDONLY | _O_BINARY);
+    StatBuffer st{};
+    if (_fstat64(fd, &st) != 0)
+        return Error::last();
+    status = Status{};
+    fill(st, status);
+    return {};
 }
 
-int create_new(const std::filesystem::path& file, bool)
+Error status_of(const std::filesystem::path& file, Status& status, bool follow)
 {
-    return _wopen(file.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    status = Status{};
+    if (!follow) {
+        const DWORD attributes = GetFileAttributesW(file.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            status.kind = Kind::Link;
+            status.kindName = "a link";
+            return {};
+        }
+    }
+    StatBuffer st{};
+    if (_wstat64(file.c_str(), &st) != 0)
+        return errno == ENOENT ? Error{} : Error::last();
+    fill(st, status);
+    return {};
 }
 
-long long read_some(int fd, char* buffer, std::size_t size)
+int open_read(const std::filesystem::path& file, Error& error)
 {
-    return _read(fd, buffer, static_cast<unsigned>(size > 0x40000000u ? 0x40000000u : size));
+    const int fd = _wopen(file.c_str(), _O_RDONLY | _O_BINARY);
+    error = fd < 0 ? Error::last() : Error{};
+    return fd;
+}
+
+int open_for_lock(const std::filesystem::path& file, Error& error) { return open_read(file, error); }
+
+int create_new(const std::filesystem::path& file, Error& error)
+{
+    const int fd =
+        _wopen(file.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    error = fd < 0 ? Error::last() : Error{};
+    return fd;
+}
+
+namespace {
+
+long long read_once(int fd, char* buffer, std::size_t size)
+{
+    return _read(fd, buffer, static_cast<unsigned>(std::min(size, kMaxChunk)));
 }
 
 long long write_some(int fd, const char* bytes, std::size_t size)
 {
-    return _write(fd, bytes, static_cast<unsigned>(size > 0x40000000u ? 0x40000000u : size));
+    return _write(fd, bytes, static_cast<unsigned>(std::min(size, kMaxChunk)));
 }
 
-int flush_to_disk(int fd) { return _commit(fd); }
-int close_file(int fd) { return _close(fd); }
+}  // namespace
+
+Error flush_to_disk(int fd) { return _commit(fd) == 0 ? Error{} : Error::last(); }
+Error close_file(int fd) { return _close(fd) == 0 ? Error{} : Error::last(); }
+
+Error may_write(const std::filesystem::path& file)
+{
+    return _waccess(file.c_str(), 2) == 0 ? Error{} : Error::last();
+}
 
 // Windows files have no owner and permission bits to carry over; a read-only file is refused
 // before anything is staged.
-bool take_attributes(int, const Status&, std::string&) { return true; }
+bool can_keep_owner(const Status&, std::string&) { return true; }
+Error take_attributes(int, const std::filesystem::path&, const Status&) { return {}; }
 
-bool replace(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error)
+Error rename_over(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    error = windows_error_text(GetLastError());
-    return false;
+        return {};
+    return Error::last_windows();
 }
 
-int remove_file(const wchar_t* file) { return _wunlink(file); }
-
-int rename_file(const wchar_t* from, const wchar_t* to)
+Error exchange(const std::filesystem::path&, const std::filesystem::path&, bool& supported)
 {
-    return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
+    supported = false;
+    return {};
 }
 
-bool sync_folder(const std::filesystem::path&, std::string&) { return true; }
+Error remove_file(const std::filesystem::path& file)
+{
+    return _wunlink(file.c_str()) == 0 ? Error{} : Error::last();
+}
+
+Error can_replace(const std::filesystem::path& file)
+{
+    // A rename over the file needs to delete it: open it as such a rename would.
+    HANDLE h = CreateFileW(file.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const Error error = Error::last_windows();
+        return error.code == ERROR_FILE_NOT_FOUND ? Error{} : error;
+    }
+    CloseHandle(h);
+    return {};
+}
+
+Error sync_folder(const std::filesystem::path&) { return {}; }
 
 std::uint32_t process_id() { return static_cast<std::uint32_t>(GetCurrentProcessId()); }
 
+void remove_file_from_handler(const wchar_t* file) { DeleteFileW(file); }
+
 #else
+
+std::string Error::text() const { return std::generic_category().message(code); }
 
 namespace {
 
-using StatBuffer = struct stat;
-int stat_fd(int fd, StatBuffer& st) { return ::fstat(fd, &st); }
-int stat_path(const std::filesystem::path& file, StatBuffer& st)
-{
-    return ::stat(file.c_str(), &st);
-}
-int access_for_writing(const std::filesystem::path& file)
-{
-    // For the effective user: the one a write is checked against.
-    return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS);
-}
-
-void fill(const StatBuffer& st, Status& status)
+void fill(const struct stat& st, Status& status)
 {
     status.kind = S_ISREG(st.st_mode)   ? Kind::Regular
                   : S_ISDIR(st.st_mode) ? Kind::Folder
+                  : S_ISLNK(st.st_mode) ? Kind::Link
                                         : Kind::Other;
     status.kindName = S_ISFIFO(st.st_mode)   ? "a FIFO (named pipe)"
                       : S_ISCHR(st.st_mode)  ? "a character device"
                       : S_ISBLK(st.st_mode)  ? "a block device"
                       : S_ISSOCK(st.st_mode) ? "a socket"
+                      : S_ISLNK(st.st_mode)  ? "a symbolic link"
                                              : "";
     status.size = static_cast<std::uint64_t>(st.st_size);
     status.modified =
@@ -158,118 +231,268 @@ void fill(const StatBuffer& st, Status& status)
     status.inode = static_cast<std::uint64_t>(st.st_ino);
 }
 
-}  // namespace
-
-int open_read(const std::filesystem::path& file)
+std::string user_name(uid_t uid)
 {
-    return ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return found->pw_name;
+    return "user " + std::to_string(uid);
 }
 
-int create_new(const std::filesystem::path& file, bool private_)
+std::string group_name(gid_t gid)
 {
-    return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, private_ ? 0600 : 0666);
+    std::vector<char> buffer(16384);
+    struct group entry {};
+    struct group* found = nullptr;
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return found->gr_name;
+    return "group " + std::to_string(gid);
 }
 
-long long read_some(int fd, char* buffer, std::size_t size) { return ::read(fd, buffer, size); }
+bool in_my_groups(gid_t gid)
+{
+    if (gid == ::getegid())
+        return true;
+    const int n = ::getgroups(0, nullptr);
+    if (n <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(n));
+    const int got = ::getgroups(n, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
+}
+
+long long read_once(int fd, char* buffer, std::size_t size) { return ::read(fd, buffer, size); }
 long long write_some(int fd, const char* bytes, std::size_t size)
 {
     return ::write(fd, bytes, size);
 }
-int flush_to_disk(int fd) { return ::fsync(fd); }
-int close_file(int fd) { return ::close(fd); }
 
-bool take_attributes(int fd, const Status& like, std::string& error)
+// The extended attributes of `like`, copied one by one. Only root may see and set the
+// trusted ones; the system labels a new file itself (security.*), so those stay its own.
+Error copy_extended_attributes(int fd, const std::filesystem::path& like)
 {
-    struct stat mine {};
-    if (::fstat(fd, &mine) != 0) {
-        error = error_text(errno);
-        return false;
+    ssize_t size = ::listxattr(like.c_str(), nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP ? Error{} : Error::last();
+    std::vector<char> names(static_cast<std::size_t>(size) + 1);
+    size = ::listxattr(like.c_str(), names.data(), names.size());
+    if (size < 0)
+        return Error::last();
+    for (const char* name = names.data(); name < names.data() + size;
+         name += std::char_traits<char>::length(name) + 1) {
+        if (std::string_view(name).starts_with("security."))
+            continue;
+        ssize_t length = ::getxattr(like.c_str(), name, nullptr, 0);
+        if (length < 0)
+            return Error::last();
+        std::vector<char> value(static_cast<std::size_t>(length) + 1);
+        length = ::getxattr(like.c_str(), name, value.data(), value.size());
+        if (length < 0)
+            return Error::last();
+        if (::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(length), 0) != 0)
+            return Error::last();
     }
+    return {};
+}
+
+}  // namespace
+
+Error status_of(int fd, Status& status)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return Error::last();
+    status = Status{};
+    fill(st, status);
+    return {};
+}
+
+Error status_of(const std::filesystem::path& file, Status& status, bool follow)
+{
+    status = Status{};
+    struct stat st {};
+    if ((follow ? ::stat(file.c_str(), &st) : ::lstat(file.c_str(), &st)) != 0)
+        return errno == ENOENT ? Error{} : Error::last();
+    fill(st, status);
+    return {};
+}
+
+int open_read(const std::filesystem::path& file, Error& error)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    error = fd < 0 ? Error::last() : Error{};
+    return fd;
+}
+
+int open_for_lock(const std::filesystem::path& file, Error& error)
+{
+    int fd = ::open(file.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY))
+        fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    error = fd < 0 ? Error::last() : Error{};
+    return fd;
+}
+
+int create_new(const std::filesystem::path& file, Error& error)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    error = fd < 0 ? Error::last() : Error{};
+    return fd;
+}
+
+Error flush_to_disk(int fd) { return ::fsync(fd) == 0 ? Error{} : Error::last(); }
+
+Error close_file(int fd)
+{
+    // Linux closes the descriptor even when close() is interrupted: it must not be closed again.
+    return ::close(fd) == 0 || errno == EINTR ? Error{} : Error::last();
+}
+
+Error may_write(const std::filesystem::path& file)
+{
+    // For the effective user: the one a write is checked against.
+    return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0 ? Error{} : Error::last();
+}
+
+bool can_keep_owner(const Status& like, std::string& whose)
+{
+    const uid_t me = ::geteuid();
+    if (me == 0 || like.owner < 0)
+        return true;
     const auto owner = static_cast<uid_t>(like.owner);
     const auto group = static_cast<gid_t>(like.group);
-    if (mine.st_uid != owner || mine.st_gid != group) {
-        // Only root may give a file away; anyone may give it one of their own groups. Where
-        // neither is allowed the new file stays this user's, as any program's new file would.
-        if (::fchown(fd, owner, group) != 0) {
-            if (errno != EPERM) {
-                error = error_text(errno);
-                return false;
-            }
-            if (mine.st_gid != group && ::fchown(fd, static_cast<uid_t>(-1), group) != 0 &&
-                errno != EPERM) {
-                error = error_text(errno);
-                return false;
-            }
-        }
+    if (owner != me) {
+        whose = user_name(owner);
+        return false;
     }
-    if (::fchmod(fd, static_cast<mode_t>(like.mode)) != 0) {
-        error = error_text(errno);
+    if (!in_my_groups(group)) {
+        whose = "the group " + group_name(group);
         return false;
     }
     return true;
 }
 
-bool replace(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error)
+Error take_attributes(int fd, const std::filesystem::path& like, const Status& likeStatus)
 {
-    if (::rename(from.c_str(), to.c_str()) == 0)
-        return true;
-    error = error_text(errno);
-    return false;
+    struct stat mine {};
+    if (::fstat(fd, &mine) != 0)
+        return Error::last();
+    const auto owner = static_cast<uid_t>(likeStatus.owner);
+    const auto group = static_cast<gid_t>(likeStatus.group);
+    if ((mine.st_uid != owner || mine.st_gid != group) && ::fchown(fd, owner, group) != 0)
+        return Error::last();
+    // After the owner: a change of owner clears the set-id bits.
+    if (::fchmod(fd, static_cast<mode_t>(likeStatus.mode)) != 0)
+        return Error::last();
+    // After the permissions: an access ACL sets the group bits from its mask.
+    return copy_extended_attributes(fd, like);
 }
 
-int remove_file(const char* file) { return ::unlink(file); }
-int rename_file(const char* from, const char* to) { return ::rename(from, to); }
+Error rename_over(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0 ? Error{} : Error::last();
+}
 
-bool sync_folder(const std::filesystem::path& folder, std::string& error)
+Error exchange(const std::filesystem::path& a, const std::filesystem::path& b, bool& supported)
+{
+    supported = true;
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+        return {};
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+        supported = false;
+        return {};
+    }
+    return Error::last();
+}
+
+Error remove_file(const std::filesystem::path& file)
+{
+    return ::unlink(file.c_str()) == 0 ? Error{} : Error::last();
+}
+
+Error can_replace(const std::filesystem::path&) { return {}; }
+
+Error sync_folder(const std::filesystem::path& folder)
 {
     const int fd =
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        error = error_text(errno);
-        return false;
-    }
+    if (fd < 0)
+        return Error::last();
     // Some file systems cannot flush a folder (EINVAL); their renames are as safe as they get.
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-    if (!ok)
-        error = error_text(errno);
+    Error error;
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        error = Error::last();
     ::close(fd);
-    return ok;
+    return error;
 }
 
 std::uint32_t process_id() { return static_cast<std::uint32_t>(::getpid()); }
+
+void remove_file_from_handler(const char* file) { ::unlink(file); }
 
 #endif
 
 // --- The same on every system, over the primitives above. -----------------------------------
 
-bool status_of(int fd, Status& status)
+ReadingFile::~ReadingFile()
 {
-    StatBuffer st{};
-    if (stat_fd(fd, st) != 0)
-        return false;
-    fill(st, status);
-    return true;
+    if (fd_ >= 0)
+        close_file(fd_);
 }
 
-bool status_of(const std::filesystem::path& file, Status& status)
+long long read_some(int fd, char* buffer, std::size_t size)
 {
-    StatBuffer st{};
-    if (stat_path(file, st) != 0) {
-        if (errno != ENOENT)
-            return false;
-        status = Status{};
-        return true;
+    for (;;) {
+        const long long n = read_once(fd, buffer, size);
+        if (n >= 0 || errno != EINTR)
+            return n;
     }
-    fill(st, status);
-    return true;
 }
 
-bool may_write(const std::filesystem::path& file, int& error)
+Error read_all(int fd, std::string& bytes, std::uint64_t limit)
 {
-    if (access_for_writing(file) == 0)
-        return true;
-    error = errno;
-    return false;
+    std::size_t used = bytes.size();
+    // One more than the file's size, so the end is seen without growing.
+    if (Status status; !status_of(fd, status) && status.kind == Kind::Regular)
+        bytes.resize(used + static_cast<std::size_t>(std::min<std::uint64_t>(status.size, limit)) + 1);
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(static_cast<std::size_t>(
+                std::min<std::uint64_t>(std::max<std::size_t>(bytes.size() * 2, 4096), limit + 1)));
+        const long long n = read_some(fd, bytes.data() + used, bytes.size() - used);
+        if (n < 0) {
+            const Error error = Error::last();
+            bytes.resize(used);
+            return error;
+        }
+        if (n == 0)
+            break;
+        used += static_cast<std::size_t>(n);
+        if (used > limit) {
+            bytes.resize(used);
+            return Error::of(EFBIG);
+        }
+    }
+    bytes.resize(used);
+    return {};
+}
+
+Error write_all(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const long long n = write_some(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Error::last();
+        }
+        if (n == 0)
+            return Error::of(EIO);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
 }
 
 }  // namespace vandralis::native

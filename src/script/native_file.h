@@ -2,80 +2,121 @@
 
 // The few calls of the operating system that reading, staging and replacing a savegame need,
 // with the same meaning on Windows and elsewhere. File descriptors on both (the C runtime's on
-// Windows); files are always opened in binary mode.
+// Windows); files are always opened in binary mode. Every call that can fail says why in an
+// Error: the system's own code and words.
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace vandralis::native {
 
-enum class Kind { Missing, Regular, Folder, Other };
+// A failure of the system, or none. `code` is an errno value, or on Windows a Windows error
+// code where `windows` is set.
+struct Error {
+    int code = 0;
+    bool windows = false;
+
+    explicit operator bool() const { return code != 0; }
+    // The system's own words for it, in UTF-8, without a full stop.
+    std::string text() const;
+
+    static Error of(int errnoValue) { return {errnoValue, false}; }
+    static Error last();  // errno
+#ifdef _WIN32
+    static Error last_windows();  // GetLastError()
+#endif
+};
+
+enum class Kind { Missing, Regular, Folder, Link, Other };
 
 struct Status {
     Kind kind = Kind::Missing;
-    const char* kindName = "";  // what an Other is, for messages: "a FIFO", "a device"
+    const char* kindName = "";  // what an Other is, for messages: "a FIFO", "a socket"
     std::uint64_t size = 0;
-    std::int64_t modified = 0;    // nanoseconds
+    std::int64_t modified = 0;    // nanoseconds since the epoch
     std::uint32_t mode = 0;       // permission bits (on Windows only the owner's write bit)
-    bool writeProtected = false;  // nobody may write it (read-only attribute on Windows)
+    bool writeProtected = false;  // nobody may write it (the read-only attribute on Windows)
     std::int64_t owner = -1;      // user and group ids; -1 where the system has none
     std::int64_t group = -1;
     std::uint64_t device = 0;  // with `inode`, which file this is; 0 where unknown
     std::uint64_t inode = 0;
 };
 
-int last_error();
-std::string error_text(int error);
+// The same file: device and inode, where the system has them.
+inline bool same_identity(const Status& a, const Status& b)
+{
+    return a.inode == 0 || b.inode == 0 || (a.device == b.device && a.inode == b.inode);
+}
+
+// A missing file is Kind::Missing, not an error. `follow` false: a symbolic link is Kind::Link.
+Error status_of(int fd, Status& status);
+Error status_of(const std::filesystem::path& file, Status& status, bool follow = true);
 
 // Opens for reading without waiting: a FIFO opens at once instead of waiting for a writer.
-int open_read(const std::filesystem::path& file);
+int open_read(const std::filesystem::path& file, Error& error);
+// Opens for taking an advisory lock: for writing where this user may write (a network file
+// system locks only such a descriptor), else for reading. Nothing is ever written through it.
+int open_for_lock(const std::filesystem::path& file, Error& error);
+// Creates a new file that must not exist yet, readable and writable by its owner only.
+int create_new(const std::filesystem::path& file, Error& error);
+
+// Reads what is there, up to `size` bytes: the count, 0 at the end, -1 with errno set. An
+// interrupted read is tried again.
+long long read_some(int fd, char* buffer, std::size_t size);
+// Reads from `fd` to its end, appending to `bytes`; stops with EFBIG past `limit` bytes.
+Error read_all(int fd, std::string& bytes, std::uint64_t limit);
+Error write_all(int fd, std::string_view bytes);
+Error flush_to_disk(int fd);
+Error close_file(int fd);
 
 // A file open for reading, closed when this goes. Closing a file opened only for reading
 // loses nothing, whatever the close says.
 class ReadingFile {
 public:
-    explicit ReadingFile(const std::filesystem::path& file) : fd_(open_read(file)) {}
+    explicit ReadingFile(const std::filesystem::path& file) : fd_(open_read(file, error_)) {}
     ~ReadingFile();
     ReadingFile(const ReadingFile&) = delete;
     ReadingFile& operator=(const ReadingFile&) = delete;
     int fd() const { return fd_; }
+    const Error& error() const { return error_; }
     explicit operator bool() const { return fd_ >= 0; }
 
 private:
+    Error error_;
     int fd_;
 };
-// Creates a new file that must not exist yet; `private_` gives it owner-only permissions.
-int create_new(const std::filesystem::path& file, bool private_);
-long long read_some(int fd, char* buffer, std::size_t size);
-long long write_some(int fd, const char* bytes, std::size_t size);
-int flush_to_disk(int fd);
-int close_file(int fd);
 
-// false with last_error() when the status cannot be had; a missing file is Kind::Missing.
-bool status_of(int fd, Status& status);
-bool status_of(const std::filesystem::path& file, Status& status);
+// Whether this user may write `file`.
+Error may_write(const std::filesystem::path& file);
 
-// Whether this user may write `file`; `error` receives why not.
-bool may_write(const std::filesystem::path& file, int& error);
+// Whether this user can give a new file the owner and group of `like`: root can, and the owner
+// can with a group of their own. Where not, the name of the owner (and group) it could not keep.
+bool can_keep_owner(const Status& like, std::string& whose);
 
-// Gives the open file the owner and group of `like` where the system allows it, then its
-// permissions.
-bool take_attributes(int fd, const Status& like, std::string& error);
+// Gives the open file the owner, group, permissions and extended attributes (POSIX ACLs
+// included) of the file `like`, whose status is `likeStatus`.
+Error take_attributes(int fd, const std::filesystem::path& like, const Status& likeStatus);
 
-// Renames `from` over `to`, replacing it (MoveFileEx on Windows, where rename cannot).
-bool replace(const std::filesystem::path& from, const std::filesystem::path& to,
-             std::string& error);
-// Removes a file; used from a signal handler too, so it only makes the system call.
-int remove_file(const std::filesystem::path::value_type* file);
-// Renames without replacing on Windows; from a signal handler too.
-int rename_file(const std::filesystem::path::value_type* from,
-                const std::filesystem::path::value_type* to);
+// Renames `from` over `to`, replacing it (MoveFileEx on Windows, which replaces too).
+Error rename_over(const std::filesystem::path& from, const std::filesystem::path& to);
+// Swaps two files in one step (renameat2 with RENAME_EXCHANGE). `supported` false: the file
+// system or the system cannot, and nothing happened.
+Error exchange(const std::filesystem::path& a, const std::filesystem::path& b, bool& supported);
+Error remove_file(const std::filesystem::path& file);
+
+// Whether a rename over `file` can go ahead: on Windows a file another program holds open
+// without sharing its deletion cannot be replaced, which is better known before anything moves.
+Error can_replace(const std::filesystem::path& file);
 
 // Flushes a folder's entries to disk, so a rename in it survives a power cut. Nothing to do on
-// Windows, where the rename itself is written through.
-bool sync_folder(const std::filesystem::path& folder, std::string& error);
+// Windows, where MOVEFILE_WRITE_THROUGH has the rename written through.
+Error sync_folder(const std::filesystem::path& folder);
 
 std::uint32_t process_id();
+
+// For signal handlers: removes a file, making nothing but the one system call.
+void remove_file_from_handler(const std::filesystem::path::value_type* file);
 
 }  // namespace vandralis::native

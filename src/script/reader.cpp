@@ -1,16 +1,13 @@
 #include "script/reader.h"
 
+#include <string>
+
 #include "script/file_io.h"
 #include "script/lines.h"
+#include "script/script_edit.h"
 #include "script/walk.h"
 
 namespace vandralis {
-
-bool isformated(const std::filesystem::path& Save)
-{
-    std::string bytes;
-    return read_file(Save, bytes) && is_line_form(bytes);
-}
 
 FieldMask read_script(std::string_view bytes, SaveValues& values, SaveLines& lines)
 {
@@ -29,35 +26,42 @@ FieldMask read_script(std::string_view bytes, SaveValues& values, SaveLines& lin
     return assigned;
 }
 
-OpenResult open_save(const std::filesystem::path& Save, SaveValues& values, SaveLines& lines,
-                     LineFormFix fix, FileRecord* record)
+OpenResult open_save(ScriptEdit& Save, SaveValues& values, SaveLines& lines)
 {
     OpenResult result;
-    std::string bytes;
-    std::int64_t modified = 0;
-    if (auto r = detail::read_file_timed(Save, bytes, modified); !r) {
+    // The lock stays for the line-form rewrite, which follows at once.
+    if (auto r = Save.open(ScriptEdit::Lock::Keep); !r) {
         static_cast<ScriptResult&>(result) = r;
         return result;
     }
-    // The hash costs as much as the read: only a caller that keeps a record pays for it.
-    if (record)
-        *record = detail::record_of(bytes, modified);
-    if (!is_line_form(bytes)) {
-        result.converted = true;
-        const std::string original = std::move(bytes);
-        bytes = to_line_form(original);
-        if (fix == LineFormFix::RewriteFile) {
-            // Only over the bytes just read: whatever the game wrote meanwhile stays.
-            const AsRead asRead(detail::record_of(original, modified), original);
-            if (auto w = write_file_atomic(Save, bytes, &asRead, record); !w) {
-                result.warning = path_text(Save) +
-                                 " could not be rewritten with Windows line breaks: " + w.reason +
-                                 " Its values were read all the same.";
-            } else if (!w.warning.empty()) {
-                result.warning = w.warning;
-            }
+    std::string converted;
+    std::string_view text = Save.bytes();
+    if (!is_line_form(text)) {
+        converted = to_line_form(text);
+        text = converted;
+        if (auto w = Save.replace(converted); !w) {
+            result.warning = path_text(Save.path()) +
+                             " could not be rewritten with Windows line breaks: " + w.reason +
+                             " Its values were read all the same.";
+        } else {
+            result.warning = w.warning;
         }
     }
+    Save.release();
+    result.assigned = read_script(text, values, lines);
+    return result;
+}
+
+OpenResult open_save(const std::filesystem::path& Save, SaveValues& values, SaveLines& lines)
+{
+    OpenResult result;
+    std::string bytes;
+    if (auto r = read_file(Save, bytes); !r) {
+        static_cast<ScriptResult&>(result) = r;
+        return result;
+    }
+    if (!is_line_form(bytes))
+        bytes = to_line_form(bytes);
     result.assigned = read_script(bytes, values, lines);
     return result;
 }

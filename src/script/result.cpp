@@ -6,6 +6,8 @@ std::string ScriptResult::message() const
 {
     if (ok())
         return {};
+    if (!field.empty() && !file.empty())
+        return path_text(file) + ": field " + field + ": " + reason;
     if (!field.empty())
         return "Field " + field + ": " + reason;
     if (file.empty())

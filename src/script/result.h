@@ -17,6 +17,7 @@ struct ScriptResult {
         WriteFailed,     // could not create, write, flush or replace the file
         WriteProtected,  // the file is write-protected, or this user may not write it
         Changed,         // the file changed on disk since it was read
+        BeingWritten,    // the file changed moments ago and looks half written
         Locked,          // another edit of the same file is under way
         EmptyStore,      // nothing was read, so there is nothing to write back
         TooManyLines,    // the script has more lines than can be held and written back
@@ -29,9 +30,10 @@ struct ScriptResult {
     std::string field;           // the field concerned, for BadFieldValue and NoSuchLine
     std::string reason;          // what went wrong, e.g. the system's error text
     std::string warning;         // on success: something the user should still hear about
-    // On failure: every file is exactly as it was before the call. False only where a step
-    // that undoes an earlier one failed too; the reason then says what is where.
-    bool untouched = true;
+    // On a failed save with a backup: the backup already holds the script as it was read
+    // (its earlier content is gone), while the script itself is unchanged. Otherwise every
+    // file is as it was before the call.
+    bool backupReplaced = false;
 
     explicit operator bool() const { return code == Code::Ok; }
     bool ok() const { return code == Code::Ok; }

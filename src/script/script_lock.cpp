@@ -1,5 +1,6 @@
 #include "script/script_lock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <thread>
@@ -16,21 +17,23 @@
 namespace vandralis {
 namespace fs = std::filesystem;
 using Code = ScriptResult::Code;
+using std::chrono::milliseconds;
 
 namespace {
 
 ScriptResult still_locked(const fs::path& script)
 {
     return ScriptResult::failure(Code::Locked, script,
-                                 "is being saved by another run of the editor or of "
-                                 "vandralis-save; try again when it has finished.");
+                                 "is locked by another program saving it (the editor, "
+                                 "vandralis-save or another tool); try again when it has "
+                                 "finished.");
 }
 
 }  // namespace
 
 #ifdef _WIN32
 
-ScriptResult ScriptLock::acquire(const fs::path& script, std::chrono::milliseconds patience)
+ScriptResult ScriptLock::acquire(const fs::path& script, milliseconds patience)
 {
     release();
     // A lock on the file itself would stop the game from writing it on Windows, so the lock is
@@ -46,8 +49,9 @@ ScriptResult ScriptLock::acquire(const fs::path& script, std::chrono::millisecon
     HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
     if (!mutex)
         return ScriptResult::failure(Code::Locked, script,
-                                     "cannot be locked for saving: Windows error " +
-                                         std::to_string(GetLastError()) + ".");
+                                     "cannot be locked for saving: " +
+                                         native::Error::last_windows().text() + ".");
+    // The system wakes the waiter when the holder lets go: no polling needed.
     const DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(patience.count()));
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         CloseHandle(mutex);
@@ -66,52 +70,61 @@ void ScriptLock::release()
     }
 }
 
+bool ScriptLock::held() const { return handle_ != nullptr; }
+
 #else
 
-ScriptResult ScriptLock::acquire(const fs::path& script, std::chrono::milliseconds patience)
+ScriptResult ScriptLock::acquire(const fs::path& script, milliseconds patience)
 {
     release();
     const auto deadline = std::chrono::steady_clock::now() + patience;
+    milliseconds pause{100};
     for (;;) {
-        const int fd = native::open_read(script);
+        native::Error error;
+        const int fd = native::open_for_lock(script, error);
         if (fd < 0) {
-            const int err = errno;
-            if (err == ENOENT)
-                return ScriptResult::failure(Code::NotFound, script, "the file does not exist.");
-            return ScriptResult::failure(Code::ReadFailed, script,
-                                         "cannot be read: " + native::error_text(err) + ".");
+            // read_file says best what the script is, and why it cannot be opened.
+            std::string ignored;
+            const ScriptResult r = read_file(script, ignored);
+            return r ? ScriptResult::failure(Code::ReadFailed, script,
+                                             "cannot be opened: " + error.text() + ".")
+                     : r;
         }
         native::Status locked;
-        if (!native::status_of(fd, locked) || locked.kind != native::Kind::Regular) {
+        if (native::status_of(fd, locked) || locked.kind != native::Kind::Regular) {
             native::close_file(fd);
-            // read_file says what it is instead.
             std::string ignored;
-            ScriptResult r = read_file(script, ignored);
+            const ScriptResult r = read_file(script, ignored);
             return r ? ScriptResult::failure(Code::ReadFailed, script, "cannot be locked.") : r;
         }
-        bool held = false;
-        while (!(held = ::flock(fd, LOCK_EX | LOCK_NB) == 0) &&
-               (errno == EWOULDBLOCK || errno == EINTR) &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (!held) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
             native::close_file(fd);
-            if (err == EWOULDBLOCK || err == EINTR)
-                return still_locked(script);
-            // A file system without locks (some network shares) cannot serialise anything;
-            // the check before the replace still stands.
-            if (err == ENOLCK || err == EOPNOTSUPP)
+            if (err == EWOULDBLOCK || err == EINTR) {
+                const auto now = std::chrono::steady_clock::now();
+                if (now >= deadline)
+                    return still_locked(script);
+                std::this_thread::sleep_for(
+                    std::min<milliseconds>(pause, std::chrono::duration_cast<milliseconds>(
+                                                      deadline - now) +
+                                                      milliseconds(1)));
+                pause = std::min(pause * 2, milliseconds(1000));
+                continue;
+            }
+            // A file system without locks (ENOLCK, EOPNOTSUPP), or one that locks only a
+            // descriptor open for writing (EBADF: NFS, for a user who may not write the
+            // script): no lock, and the check before the replace stands alone.
+            if (err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EBADF)
                 return ScriptResult::success();
             return ScriptResult::failure(Code::Locked, script,
-                                         "cannot be locked for saving: " + native::error_text(err) +
-                                             ".");
+                                         "cannot be locked for saving: " +
+                                             native::Error::of(err).text() + ".");
         }
         // The one who held the lock may have replaced the script meanwhile: then the lock is
         // on the file it replaced, and the new one has to be locked instead.
         native::Status now;
-        if (native::status_of(script, now) && now.kind == native::Kind::Regular &&
-            now.device == locked.device && now.inode == locked.inode) {
+        if (!native::status_of(script, now) && now.kind == native::Kind::Regular &&
+            native::same_identity(now, locked)) {
             fd_ = fd;
             return ScriptResult::success();
         }
@@ -129,6 +142,8 @@ void ScriptLock::release()
         fd_ = -1;
     }
 }
+
+bool ScriptLock::held() const { return fd_ >= 0; }
 
 #endif
 

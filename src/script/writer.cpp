@@ -1,7 +1,5 @@
 #include "script/writer.h"
 
-#include "script/file_io.h"
-#include "script/staged_file.h"
 #include "script/walk.h"
 
 namespace vandralis {
@@ -69,130 +67,38 @@ std::string render_script(const SaveValues& values, const SaveValues& asRead, Sa
     return out;
 }
 
-ScriptResult Save_save(const std::filesystem::path& Save, const SaveValues& values,
-                       const SaveValues& asRead, SaveLines& lines, const AsRead& expected,
-                       FileRecord* written)
+namespace {
+
+ScriptResult write_back(ScriptEdit& Save, const std::filesystem::path* backup,
+                        const SaveValues& values, const SaveValues& asRead, SaveLines& lines)
 {
     if (auto check = check_writable(values, asRead, lines); !check) {
-        check.file = Save;
+        check.file = Save.path();
         return check;
     }
     // The store takes the rewritten lines only once they are on disk: a failed Save tried again
     // rebuilds the lines as read, not the lines it built the first time.
     SaveLines rewritten = lines;
-    auto r = write_file_atomic(Save, render_script(values, asRead, rewritten), &expected, written);
-    if (r)
+    const std::string text = render_script(values, asRead, rewritten);
+    ScriptResult saved = backup ? Save.replace_with_backup(text, *backup) : Save.replace(text);
+    if (saved)
         lines = std::move(rewritten);
-    return r;
+    return saved;
 }
 
-ScriptResult save_with_backup(const std::filesystem::path& Save,
-                              const std::filesystem::path& backup, const SaveValues& values,
-                              const SaveValues& asRead, SaveLines& lines, const AsRead& expected,
-                              FileRecord* written)
+}  // namespace
+
+ScriptResult Save_save(ScriptEdit& Save, const SaveValues& values, const SaveValues& asRead,
+                       SaveLines& lines)
 {
-    namespace fs = std::filesystem;
-    if (auto check = check_writable(values, asRead, lines); !check) {
-        check.file = Save;
-        return check;
-    }
-    // The backup of a .bak file would be the file itself: no copy of it as it was would stay.
-    if (same_file(backup, Save))
-        return ScriptResult::failure(ScriptResult::Code::WriteFailed, Save,
-                                     "is its own backup (" + path_text(backup.filename()) +
-                                         "), so no copy of it could be kept.");
+    return write_back(Save, nullptr, values, asRead, lines);
+}
 
-    // 1. The backup's content: the script as it is on disk now, which has to be what was read.
-    //    A caller that holds the bytes it read has them checked against the disk at step 4.
-    std::string readNow;
-    AsRead onDisk = expected;
-    if (expected.holdsBytes()) {
-        if (auto r = check_unchanged_at_a_glance(Save, expected.record); !r)
-            return r;
-    } else {
-        FileRecord record;
-        if (auto r = read_file(Save, readNow, &record); !r)
-            return r.code == ScriptResult::Code::NotFound ? gone_since_read(Save) : r;
-        if (record != expected.record)
-            return changed_since_read(Save);
-        onDisk = AsRead(record, readNow);
-    }
-    const std::string_view current = onDisk.bytes;
-
-    // 2. The new script and the new backup, each complete on disk but not yet in place. The
-    //    backup takes the script's owner and permissions: it holds the same game.
-    SaveLines rewritten = lines;
-    const std::string text = render_script(values, asRead, rewritten);
-    StagedFile script;
-    if (auto r = script.stage(Save, text); !r)
-        return r;
-    StagedFile copy;
-    if (auto r = copy.stage(backup, current, script.target()); !r)
-        return r;
-
-    // 3. Keep the earlier backup aside until the new script is in place. Should the run end
-    //    meanwhile, the earlier backup goes back in its place.
-    const fs::path old_backup = copy.target();
-    fs::path kept;
-    PendingFile keptBackup;
-    if (copy.replacesAFile()) {
-        kept = temporary_name(old_backup);
-        keptBackup.watch(kept, old_backup);
-        if (auto r = replace_by_rename(old_backup, kept); !r) {
-            r.file = backup;
-            return r;
-        }
-    }
-
-    // 4. The new backup, then, if the script on disk is still what was read, the new script.
-    //    A failure puts the earlier backup back, or takes away the new one where there was none.
-    bool backupPlaced = false;
-    PendingFile newBackup;
-    auto undo = [&](ScriptResult failure) {
-        std::error_code ec;
-        if (!kept.empty()) {
-            if (!replace_by_rename(kept, old_backup)) {
-                failure.untouched = false;
-                failure.reason += " The earlier backup could not be put back in its place and is "
-                                  "kept as " +
-                                  path_text(kept) + ".";
-            }
-        } else if (backupPlaced && !fs::remove(old_backup, ec)) {
-            failure.untouched = false;
-            failure.reason +=
-                " The new backup " + path_text(old_backup) + " could not be removed again.";
-        }
-        return failure;
-    };
-    if (auto r = copy.commit(); !r)
-        return undo(r);
-    backupPlaced = true;
-    if (kept.empty())
-        newBackup.watch(old_backup);
-    if (auto r = check_unchanged(Save, onDisk); !r)
-        return undo(r);
-    if (auto r = script.commit(written); !r)
-        return undo(r);
-    newBackup.forget();
-    keptBackup.watch(kept);  // from now on the earlier backup is only removed
-
-    // 5. Both are in place; the earlier backup can go, and the folders are flushed.
-    std::string warnings;
-    auto warn = [&](const std::string& warning) {
-        if (!warning.empty())
-            warnings += (warnings.empty() ? "" : " ") + warning;
-    };
-    if (std::error_code ec; !kept.empty() && !fs::remove(kept, ec))
-        warn("The earlier backup could not be removed and is still there as " + path_text(kept) +
-             ".");
-    keptBackup.forget();
-    warn(sync_folder_of(script.target()));
-    if (old_backup.parent_path() != script.target().parent_path())
-        warn(sync_folder_of(old_backup));
-    lines = std::move(rewritten);
-    ScriptResult done;
-    done.warning = warnings;
-    return done;
+ScriptResult save_with_backup(ScriptEdit& Save, const std::filesystem::path& backup,
+                              const SaveValues& values, const SaveValues& asRead,
+                              SaveLines& lines)
+{
+    return write_back(Save, &backup, values, asRead, lines);
 }
 
 }  // namespace vandralis

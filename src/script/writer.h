@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "script/file_io.h"
 #include "script/result.h"
 #include "script/save_lines.h"
 #include "script/save_values.h"
+#include "script/script_edit.h"
 
 namespace vandralis {
 
@@ -27,25 +27,16 @@ ScriptResult check_new_value(const FieldDef& field, std::string_view bytes);
 // check_writable first.
 std::string render_script(const SaveValues& values, const SaveValues& asRead, SaveLines& lines);
 
-// Writes the edited values back into the script at `Save`, from the lines last read.
-// Refuses (and touches nothing) when check_writable fails, when the script is write-protected,
-// and when the script on disk is no longer what `expected` describes (what was read): the game
-// has saved meanwhile. The new text goes to a temporary file beside the script, is
-// flushed to disk and only then replaces the script, which keeps its owner and permissions; on
-// any failure the script is exactly as it was and no temporary file is left.
-// `written`, when given, receives the record of the file as written.
-ScriptResult Save_save(const std::filesystem::path& Save, const SaveValues& values,
-                       const SaveValues& asRead, SaveLines& lines, const AsRead& expected, FileRecord* written = nullptr);
+// Writes the edited values back into the script that `Save` has read, from the lines last read
+// (of that script, or of its backup): only the lines of values changed from `asRead` are
+// rebuilt. Refuses (and touches nothing) when check_writable fails, and as ScriptEdit::replace
+// does. The store takes the rebuilt lines once they are on disk.
+ScriptResult Save_save(ScriptEdit& Save, const SaveValues& values, const SaveValues& asRead,
+                       SaveLines& lines);
 
-// Saves like Save_save after copying the script, as it is on disk, byte for byte to `backup`
-// (the bytes `expected` holds, when it holds them: they are what is on disk, or nothing is
-// written).
-// The new script is complete on disk before the backup is touched, and the earlier backup is
-// kept until the new script is in place: on any failure the script and its backup are both
-// exactly as they were, and no new file is left. The result names the file that failed.
-ScriptResult save_with_backup(const std::filesystem::path& Save,
-                              const std::filesystem::path& backup, const SaveValues& values,
-                              const SaveValues& asRead, SaveLines& lines, const AsRead& expected,
-                              FileRecord* written = nullptr);
+// Saves like Save_save after putting the script as `Save` read it in place of `backup`.
+ScriptResult save_with_backup(ScriptEdit& Save, const std::filesystem::path& backup,
+                              const SaveValues& values, const SaveValues& asRead,
+                              SaveLines& lines);
 
 }  // namespace vandralis

@@ -3,6 +3,7 @@
 // says exactly what it did or why it did nothing.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using namespace std::chrono_literals;
 
 // The lines of script text as the game reads them, each with its line break.
 std::vector<std::pair<std::string, std::string>> lines_with_ends(const std::string& text)
@@ -187,7 +189,8 @@ TEST_P(SetWithoutTheLine, IsRefusedNamingTheField)
     for (const char* option : {"--dry-run", "--no-backup", "--"}) {
         SCOPED_TRACE(option);
         const fs::path file = write_file("Slot2.n", c.script);
-        expect_failure(run({"set", option, file.string(), c.edit}), 1, c.says);
+        expect_failure(run({"set", option, file.string(), c.edit}), 1,
+                       file.string() + ": " + c.says);
         EXPECT_EQ(read_bytes(file), c.script);
         EXPECT_EQ(folder_entries(), std::set<std::string>{"Slot2.n"});
     }
@@ -200,25 +203,25 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SetWithoutTheLine,
     ::testing::Values(
         NoLineCase{"no_objective_line", kNoObjective, "objective=Sail",
-                   "Field objective: the script has no line for it (one that begins with "
+                   "field objective: the script has no line for it (one that begins with "
                    "\".addcookie \"__objective\" in its Main section), so it cannot be set."},
         NoLineCase{"no_can_fly_line", kNoObjective, "charCanFly=true",
-                   "Field charCanFly: the script has no line for it (one that begins with "
+                   "field charCanFly: the script has no line for it (one that begins with "
                    "\".setcanfly \" in its Char section), so it cannot be set."},
         NoLineCase{"no_backpack_line_even_to_leave_it", kNoObjective, "charBackpack=-1",
-                   "Field charBackpack: the script has no line for it (one that begins with "
+                   "field charBackpack: the script has no line for it (one that begins with "
                    "\".setattachslottarget 0 \"backpack_\" in its Char section), so it cannot be "
                    "set."},
         NoLineCase{"empty_file", "", "charEnergy=1",
-                   "Field charEnergy: the script has no line for it (one that begins with "
+                   "field charEnergy: the script has no line for it (one that begins with "
                    "\".setenergy \" in its Char section), so it cannot be set."},
         NoLineCase{"not_a_savegame", "Dear diary,\r\ntoday I saved.\r\nThe end.\r\n", "timeOfDay=1",
-                   "Field timeOfDay: the script has no line for it (one that begins with "
+                   "field timeOfDay: the script has no line for it (one that begins with "
                    "\".settimeofday \" in its Main section), so it cannot be set."},
         // A value line before the character's creation line is not the character's.
         NoLineCase{"energy_only_before_the_character",
                    crlf_lines({".setenergy 5.000000", "a", "b"}), "charEnergy=1",
-                   "Field charEnergy: the script has no line for it (one that begins with "
+                   "field charEnergy: the script has no line for it (one that begins with "
                    "\".setenergy \" in its Char section), so it cannot be set."}),
     RowName());
 
@@ -229,7 +232,7 @@ TEST_F(CliTest, ANewObjectiveMayNotHoldAQuoteButAnOldOneIsKept)
 {
     const fs::path file = copy_fixture("realistic.n");
     expect_failure(run({"set", file.string(), "objective=Say \"hi\""}), 1,
-                   "Field objective: holds a double quote, which would end its quoted text early "
+                   file.string() + ": field objective: holds a double quote, which would end its quoted text early "
                    "for the game.");
     EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
 
@@ -267,10 +270,12 @@ TEST_F(CliTest, ExitStatusTellsAMalformedCommandLineFromARefusedRun)
         {{"show", "--frob", f}, 2, "unknown option \"--frob\"; see vandralis-save --help"},
         {{"set", f, "charSpeed=3"},
          1,
-         "Field charSpeed: unknown field; the fields are timeOfDay, objective, charEnergy, "
+         f + ": field charSpeed: unknown field; the fields are timeOfDay, objective, charEnergy, "
          "charMaxEnergy, charPosX, charPosY, charPosZ, charMaxArtefacts, charDirection, "
          "islandDirection, islandPosZ, islandPosY, islandPosX, charCanFly, charBackpack"},
-        {{"set", f, "charCanFly=yes"}, 1, "Field charCanFly: must be true or false, not \"yes\""},
+        {{"set", f, "charCanFly=yes"},
+         1,
+         f + ": field charCanFly: must be true or false, not \"yes\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -348,8 +353,8 @@ TEST_F(CliTest, MessagesShowCharactersThatCannotBeSeen)
                         "objective=a\xe2\x80\xae"
                         "b"}),
                    1,
-                   "Field objective: the character \"U+202E\" cannot be written in a savegame "
-                   "(Windows-1252)");
+                   file.string() + ": field objective: the character \"U+202E\" cannot be "
+                                   "written in a savegame (Windows-1252)");
 }
 #endif
 
@@ -500,11 +505,114 @@ TEST_F(CliTest, ARunEndedBySignalMidSaveLeavesNoTemporaryFile)
             if (ended.signal != signal)
                 continue;  // it had finished: try again
             interrupted = true;
-            EXPECT_EQ(read_bytes(file), original);
-            EXPECT_EQ(read_bytes(work_ / "Slot1.bak"), "an earlier backup\r\n");
+            // Stopped before its renames, or between them: never a mixture, never a loss.
+            const std::string script = read_bytes(file);
+            const std::string backup = read_bytes(work_ / "Slot1.bak");
+            EXPECT_EQ(script, original);
+            EXPECT_TRUE(backup == "an earlier backup\r\n" || backup == original);
             EXPECT_EQ(folder_entries(), (std::set<std::string>{"Slot1.bak", "Slot1.n"}));
         }
         EXPECT_TRUE(interrupted) << "no attempt caught the save in progress";
+    }
+}
+
+// A signal delivered as the run makes a given system call: strace injects it on the call's
+// entry, and the call (a rename cannot be interrupted) completes before the run sees it. So
+// the save is stopped right after its flush, after the backup's rename, after the script's
+// swap and after the old script's removal.
+struct TracedSignal {
+    const char* name;
+    const char* call;
+    int when;
+    bool scriptReplaced;
+};
+void PrintTo(const TracedSignal& c, std::ostream* os) { *os << c.name; }
+
+class SignalMidSave : public CliTest, public ::testing::WithParamInterface<TracedSignal> {};
+
+TEST_P(SignalMidSave, NeverUndoesAFinishedSaveNorLeavesATemporaryFile)
+{
+    if (::access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed";
+    const TracedSignal& c = GetParam();
+    const std::string original = fixture_bytes("realistic.n");
+    const fs::path file = copy_fixture("realistic.n", "Slot1.n");
+    write_file("Slot1.bak", "an earlier backup\r\n");
+    const ProgramRun traced = run_program(
+        "/usr/bin/strace",
+        {"-f", "-qq", "-o", "/dev/null", "-e",
+         "inject=" + std::string(c.call) + ":signal=SIGTERM:when=" + std::to_string(c.when),
+         VANDRALIS_SAVE_PROGRAM, "set", file.string(), "charEnergy=6"},
+        io_folder("strace"));
+    if (traced.err.find("ptrace") != std::string::npos)
+        GTEST_SKIP() << "tracing is not allowed here: " << traced.err;
+    EXPECT_NE(traced.exitCode, 0) << "the signal did not end the run: " << traced.err;
+
+    const std::string script = read_bytes(file);
+    const std::string backup = read_bytes(work_ / "Slot1.bak");
+    EXPECT_EQ(script != original, c.scriptReplaced);
+    if (c.scriptReplaced) {
+        EXPECT_NE(script.find(".setenergy 6.000000\r\n"), std::string::npos);
+        EXPECT_EQ(backup, original) << "the script before this save is kept in the backup";
+    } else {
+        EXPECT_TRUE(backup == "an earlier backup\r\n" || backup == original) << backup;
+    }
+    EXPECT_EQ(folder_entries(), (std::set<std::string>{"Slot1.bak", "Slot1.n"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SignalMidSave,
+    ::testing::Values(TracedSignal{"AfterBothNewFilesAreFlushed", "fsync", 2, false},
+                      TracedSignal{"AfterTheBackupsRename", "rename", 1, false},
+                      TracedSignal{"AfterTheScriptsSwap", "renameat2", 1, true},
+                      TracedSignal{"AfterTheOldScriptIsRemoved", "unlink", 1, true}),
+    RowName());
+
+// Past the file-size limit a write fails (the run does not die of SIGXFSZ with its temporary
+// file half written): one line, nothing left behind.
+TEST_F(CliTest, AFileSizeLimitIsAWriteFailureThatLeavesNothing)
+{
+    const fs::path file = copy_fixture("realistic.n", "Slot1.n");
+    const ProgramRun limited = run_program(
+        "/usr/bin/prlimit",
+        {"--fsize=300", "--", VANDRALIS_SAVE_PROGRAM, "set", file.string(), "charEnergy=6"},
+        io_folder("limited"));
+    expect_one_line_failure(limited, "Slot1.bak: cannot write the new content: File too large.");
+    EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
+    EXPECT_EQ(folder_entries(), std::set<std::string>{"Slot1.n"});
+}
+
+// The game truncates its savegame, writes part of it and pauses. A run of set meanwhile waits
+// for the file to settle; should it then still end mid-line, it is refused as still being
+// written, and the game's save is left to finish.
+TEST_F(CliTest, ASaveTheGameIsStillWritingIsWaitedForOrRefused)
+{
+    const std::string whole = fixture_bytes("realistic.n");
+    for (const auto pause : {1500ms, 150ms}) {
+        SCOPED_TRACE(pause.count());
+        const fs::path file = work_ / "Slot1.n";
+        fs::remove(work_ / "Slot1.bak");
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << whole.substr(0, 300);
+        }
+        std::thread game([&] {
+            std::this_thread::sleep_for(pause);
+            std::ofstream out(file, std::ios::binary | std::ios::app);
+            out << whole.substr(300);
+        });
+        const ProgramRun set = run({"set", file.string(), "charEnergy=6"});
+        game.join();
+        if (pause > 1000ms) {
+            expect_one_line_failure(set, "Slot1.n: is still being written");
+            EXPECT_EQ(read_bytes(file), whole) << "the game's save is whole";
+            EXPECT_EQ(folder_entries(), std::set<std::string>{"Slot1.n"});
+        } else {
+            ASSERT_EQ(set.exitCode, 0) << set.err;
+            EXPECT_EQ(read_bytes(work_ / "Slot1.bak"), whole);
+            EXPECT_NE(read_bytes(file).find(".setenergy 6.000000\r\n"), std::string::npos);
+            EXPECT_NE(read_bytes(file).find(";end of savegame"), std::string::npos);
+        }
     }
 }
 

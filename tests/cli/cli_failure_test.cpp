@@ -96,7 +96,7 @@ TEST_P(CliNumbers, AreCheckedUnlessRaw)
         EXPECT_NE(read_bytes(file), fixture_bytes("realistic.n"));
         return;
     }
-    expect_one_line_failure(checked, "Field " + field + ": expects a");
+    expect_one_line_failure(checked, file.string() + ": field " + field + ": expects a");
     EXPECT_NE(checked.err.find(" such as "), std::string::npos) << checked.err;
     EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
     EXPECT_EQ(folder_entries(), std::set<std::string>{"realistic.n"});

@@ -51,6 +51,7 @@ fs::path CliTest::write_file(const std::string& name, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     EXPECT_TRUE(out) << "could not write " << file;
+    backdate(file);  // as the game left it a while ago, not a save still being written
     return file;
 }
 

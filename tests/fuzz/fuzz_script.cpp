@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -24,6 +26,7 @@
 #include "script/file_io.h"
 #include "script/instrt.h"
 #include "script/reader.h"
+#include "script/script_edit.h"
 #include "script/save_lines.h"
 #include "script/save_values.h"
 #include "script/writer.h"
@@ -362,22 +365,29 @@ void check_through_file(const SaveValues& values, const SaveValues& asRead, cons
 {
     const auto file = temp_script_path();
     const std::string sentinel = "left as it was\r\n";
-    FileRecord record;
-    EXPECT(write_file_atomic(file, sentinel, nullptr, &record).ok());
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << sentinel;
+        if (!out.flush())
+            violated("cannot write the temporary script");
+    }
+    // A fuzzed save is no game still writing: no need to wait for the file to settle.
+    ScriptEdit edit(file, ScriptEdit::Timing{std::chrono::milliseconds(0)});
+    EXPECT(edit.open().ok());
     SaveLines lines = read;
-    const auto saved = Save_save(file, values, asRead, lines, record, &record);
+    const auto saved = Save_save(edit, values, asRead, lines);
     std::string on_disk;
     EXPECT(read_file(file, on_disk).ok());
     if (writable) {
         EXPECT(saved.ok());
         EXPECT(on_disk == rendered);
-        EXPECT(Save_save(file, values, values, lines, record).ok());
+        EXPECT(Save_save(edit, values, values, lines).ok());
         std::string again;
         EXPECT(read_file(file, again).ok());
         EXPECT(again == on_disk);
         SaveValues reread_values = values;
         SaveLines reread_lines;
-        const auto opened = open_save(file, reread_values, reread_lines, LineFormFix::InMemoryOnly);
+        const auto opened = open_save(file, reread_values, reread_lines);
         EXPECT(opened.ok());
         if (is_line_form(on_disk))
             EXPECT(reread_lines == lines);

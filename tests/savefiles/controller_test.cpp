@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QProcess>
 
 #include <map>
 
@@ -41,7 +42,7 @@ SaveValues valuesIn(const QString& file)
 {
     SaveValues values;
     SaveLines lines;
-    EXPECT_TRUE(open_save(file.toStdString(), values, lines, LineFormFix::InMemoryOnly))
+    EXPECT_TRUE(open_save(file.toStdString(), values, lines))
         << file.toStdString();
     return values;
 }
@@ -927,6 +928,34 @@ TEST_F(Controller, AScriptChangedOnDiskIsOnlyOverwrittenWhenTheUserSaysSo)
     // What was just written is what the next Save expects: no question.
     c.cmdsave_Click();
     EXPECT_EQ(dialogs.count("confirm"), 2);
+}
+
+// The question is asked with nothing locked: a run of vandralis-save meanwhile goes ahead at
+// once (under a lock it would wait and then fail), and Cancel then leaves its edit in place.
+TEST_F(Controller, WhileSaveAsksVandralisSaveIsNotKeptWaiting)
+{
+    f.writeSave("Slot1.n", scriptText({}));
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    ui.text("objective") = "from the editor";
+    f.writeSave("Slot1.n", scriptText(withObjective("saved by the game")));
+    int exitCode = -1;
+    QString said;
+    dialogs.whileAsking = [&] {
+        QProcess set;
+        set.start(VANDRALIS_SAVE_PROGRAM, {"set", "--no-backup", f.saveFile("Slot1.n"),
+                                           "charMaxEnergy=300"});
+        set.waitForFinished(30000);
+        exitCode = set.exitCode();
+        said = QString::fromUtf8(set.readAllStandardError());
+    };
+    dialogs.confirmAnswers.push_back(false);
+    c.cmdsave_Click();
+    EXPECT_EQ(dialogs.count("confirm"), 1) << dialogs.allText().toStdString();
+    EXPECT_EQ(exitCode, 0) << said.toStdString();
+    const SaveValues now = valuesIn(f.saveFile("Slot1.n"));
+    EXPECT_EQ(now.charMaxEnergy, "300");
+    EXPECT_EQ(now.objective, "saved by the game");
 }
 
 TEST_F(Controller, ARewriteOfTheSameSizeAndTimeIsNoticedToo)

@@ -1,4 +1,5 @@
 #include "script/file_io.h"
+#include "script/script_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,26 @@ TEST(BackupPath, ReplacesTheExtension)
               std::filesystem::path("/g, old/Run/save/Quicksave.bak"));
 }
 
-TEST(WriteFileAtomic, NamesTheFileWhenItsFolderIsMissing)
+TEST(ScriptEdit, NamesTheFileWhenItsFolderIsMissing)
 {
     TempDir dir;
-    const auto r = write_file_atomic(dir / "no-such-folder" / "Slot1.n", "x");
-    EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
+    ScriptEdit edit(dir / "no-such-folder" / "Slot1.n");
+    const auto r = edit.open();
+    EXPECT_EQ(r.code, ScriptResult::Code::NotFound);
     EXPECT_NE(r.message().find("Slot1.n"), std::string::npos) << r.message();
 }
 
-TEST(WriteFileAtomic, WorksInFoldersWithBlanksCommasAndNonAsciiNames)
+TEST(ScriptEdit, WorksInFoldersWithBlanksCommasAndNonAsciiNames)
 {
     TempDir dir;
     const auto folder = dir / "Spiele, alt" / u8"Vandralis \u00c4gir";
     std::filesystem::create_directories(folder);
-    ASSERT_TRUE(write_file_atomic(folder / "Slot1.n", "abc\r\n"));
+    write_bytes(folder / "Slot1.n", "old\r\n");
+    ScriptEdit edit(folder / "Slot1.n");
+    ASSERT_TRUE(edit.open());
+    ASSERT_TRUE(edit.replace_with_backup("abc\r\n", folder / "Slot1.bak"));
     EXPECT_EQ(read_bytes(folder / "Slot1.n"), "abc\r\n");
+    EXPECT_EQ(read_bytes(folder / "Slot1.bak"), "old\r\n");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "script/reader.h"
+#include "script/script_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -321,10 +322,12 @@ SaveValues realistic_values()
 
 // A script file as the game or an editor left it, read as the editor reads a pick (rewriting
 // a file not in line form) or as vandralis-save reads one (in memory only).
+enum class Fix { RewriteFile, InMemoryOnly };
+
 struct OpenCase {
     const char* name;
     std::string file;  // what is on disk before the read
-    LineFormFix fix;
+    Fix fix;
     bool converted;     // not in line form
     std::string after;  // what is on disk after the read
     std::size_t lineCount;
@@ -339,12 +342,13 @@ TEST_P(OpenSaveFiles, ReadTheValuesAndRewriteOnlyWhatIsNotInLineForm)
     TempDir dir;
     const auto file = dir / "Slot1.n";
     write_bytes(file, c.file);
-    EXPECT_EQ(isformated(file), !c.converted);
+    EXPECT_EQ(is_line_form(c.file), !c.converted);
     SaveValues v;
     SaveLines lines;
-    const OpenResult r = open_save(file, v, lines, c.fix);
+    ScriptEdit edit(file);
+    const OpenResult r =
+        c.fix == Fix::RewriteFile ? open_save(edit, v, lines) : open_save(file, v, lines);
     ASSERT_TRUE(r) << r.message();
-    EXPECT_EQ(r.converted, c.converted);
     EXPECT_TRUE(r.warning.empty()) << r.warning;
     EXPECT_EQ(lines.count, c.lineCount);
     c.values(v);
@@ -361,22 +365,22 @@ const auto kRealisticValues = [](const SaveValues& v) { EXPECT_EQ(v, realistic_v
 INSTANTIATE_TEST_SUITE_P(
     Table, OpenSaveFiles,
     testing::Values(
-        OpenCase{"CrLfIsReadWithoutRewriting", kRealistic, LineFormFix::RewriteFile, false,
+        OpenCase{"CrLfIsReadWithoutRewriting", kRealistic, Fix::RewriteFile, false,
                  kRealistic, 22, kRealisticValues},
-        OpenCase{"CrOnlyIsReadWithoutRewriting", kRealisticCr, LineFormFix::RewriteFile, false,
+        OpenCase{"CrOnlyIsReadWithoutRewriting", kRealisticCr, Fix::RewriteFile, false,
                  kRealisticCr, 22, kRealisticValues},
         // Every LF becomes CR LF, and one CR LF is added at the end: an empty last line.
-        OpenCase{"LfIsRewrittenWithCrLf", kRealisticLf, LineFormFix::RewriteFile, true,
+        OpenCase{"LfIsRewrittenWithCrLf", kRealisticLf, Fix::RewriteFile, true,
                  kRealistic + "\r\n", 23, kRealisticValues},
-        OpenCase{"LfInMemoryOnlyLeavesTheFile", kRealisticLf, LineFormFix::InMemoryOnly, true,
+        OpenCase{"LfInMemoryOnlyLeavesTheFile", kRealisticLf, Fix::InMemoryOnly, true,
                  kRealisticLf, 23, kRealisticValues},
-        OpenCase{"TwoLinesAreConvertedKeepingTheirText", kTwoLines, LineFormFix::RewriteFile, true,
+        OpenCase{"TwoLinesAreConvertedKeepingTheirText", kTwoLines, Fix::RewriteFile, true,
                  ".settimeofday 300.000000\r\n.addcookie \"__objective\" \"Sail home\"\r\n\r\n", 3,
                  [](const SaveValues& v) {
                      EXPECT_EQ(v.timeOfDay, "300.000000");
                      EXPECT_EQ(v.objective, "Sail home");
                  }},
-        OpenCase{"AnEmptyFileIsOneLineAndChangesNoField", "", LineFormFix::InMemoryOnly, true, "",
+        OpenCase{"AnEmptyFileIsOneLineAndChangesNoField", "", Fix::InMemoryOnly, true, "",
                  1, [](const SaveValues& v) { EXPECT_EQ(v, SaveValues{}); }}),
     RowName());
 
@@ -392,15 +396,17 @@ TEST(OpenSave, AFailedReadLeavesValuesAndLinesAsTheyWere)
 
     std::filesystem::create_directory(dir / "Slot5.n");
     for (const auto& missing : {dir / "Slot9.n", dir / "Slot5.n"}) {
-        const auto r = open_save(missing, v, lines);
-        EXPECT_FALSE(r);
-        EXPECT_EQ(r.file, missing);
-        EXPECT_NE(r.message().find(missing.filename().string()), std::string::npos) << r.message();
-        EXPECT_EQ(v, values_before);
-        EXPECT_EQ(lines, lines_before);
+        ScriptEdit edit(missing);
+        for (const OpenResult& r : {open_save(missing, v, lines), open_save(edit, v, lines)}) {
+            EXPECT_FALSE(r);
+            EXPECT_EQ(r.file, missing);
+            EXPECT_NE(r.message().find(missing.filename().string()), std::string::npos)
+                << r.message();
+            EXPECT_EQ(v, values_before);
+            EXPECT_EQ(lines, lines_before);
+        }
     }
     EXPECT_EQ(open_save(dir / "Slot9.n", v, lines).code, ScriptResult::Code::NotFound);
-    EXPECT_FALSE(isformated(dir / "Slot9.n"));
 }
 
 }  // namespace

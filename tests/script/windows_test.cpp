@@ -13,6 +13,7 @@
 
 #include "script/file_io.h"
 #include "script/reader.h"
+#include "script/script_edit.h"
 #include "script/writer.h"
 #include "support.h"
 
@@ -45,8 +46,17 @@ void win32_write(const fs::path& file, const std::string& bytes)
         throw std::runtime_error("cannot create " + file.string());
     DWORD written = 0;
     const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    // As the game left it a while ago: an hour back, so it is not taken for a save under way.
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t;
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= 3600ull * 10000000ull;
+    const FILETIME hourAgo{t.LowPart, t.HighPart};
+    const BOOL timed = SetFileTime(h, nullptr, nullptr, &hourAgo);
     const BOOL closed = CloseHandle(h);
-    if (!ok || !closed || written != bytes.size())
+    if (!ok || !timed || !closed || written != bytes.size())
         throw std::runtime_error("cannot write " + file.string());
 }
 
@@ -75,13 +85,13 @@ TEST_P(WindowsBytes, ReadAndSaveKeepEveryByte)
 
     SaveValues v;
     SaveLines lines;
-    FileRecord read;
-    const auto opened = open_save(script, v, lines, LineFormFix::RewriteFile, &read);
+    ScriptEdit edit(script);
+    const auto opened = open_save(edit, v, lines);
     ASSERT_TRUE(opened);
     const SaveValues asRead = v;
     const std::string before = win32_read(script);  // after a line-form rewrite, if any
-    EXPECT_EQ(before, opened.converted ? c.expected : c.file);
-    ASSERT_TRUE(save_with_backup(script, backup_path(script), v, asRead, lines, read));
+    EXPECT_EQ(before, is_line_form(c.file) ? c.file : c.expected);
+    ASSERT_TRUE(save_with_backup(edit, backup_path(script), v, asRead, lines));
     EXPECT_EQ(win32_read(script), c.expected);
     EXPECT_EQ(win32_read(backup_path(script)), before);
 }
@@ -110,9 +120,9 @@ TEST(WindowsBytes, TheLineFormRewriteWritesCrLfPairs)
     win32_write(script, "x\ny");
     SaveValues v;
     SaveLines lines;
-    const auto r = open_save(script, v, lines);
+    ScriptEdit edit(script);
+    const auto r = open_save(edit, v, lines);
     ASSERT_TRUE(r);
-    EXPECT_TRUE(r.converted);
     EXPECT_EQ(win32_read(script), "x\r\ny\r\n");
 }
 
@@ -131,12 +141,12 @@ TEST(WindowsPaths, BackslashPathsReadSaveAndBackUp)
     EXPECT_EQ(backup_path(script).wstring(), game + L"\\Run\\save\\Slot3.bak");
     SaveValues v;
     SaveLines lines;
-    FileRecord read;
-    ASSERT_TRUE(open_save(script, v, lines, LineFormFix::RewriteFile, &read));
+    ScriptEdit edit(script);
+    ASSERT_TRUE(open_save(edit, v, lines));
     const SaveValues asRead = v;
     EXPECT_EQ(v.charEnergy, "75");
     v.charEnergy = "80";
-    ASSERT_TRUE(save_with_backup(script, backup_path(script), v, asRead, lines, read));
+    ASSERT_TRUE(save_with_backup(edit, backup_path(script), v, asRead, lines));
     EXPECT_NE(win32_read(script).find(".setenergy 80.000000\r\n"), std::string::npos);
     EXPECT_EQ(win32_read(backup_path(script)), win32_read(data_file("script/realistic.n")));
     EXPECT_EQ(entries(fs::path(game + L"\\Run\\save")),
@@ -151,12 +161,12 @@ TEST(WindowsPaths, MixedSeparatorsNameTheSameFile)
     win32_write(dir / "Run" / "save" / "Slot4.n", crlf({".settimeofday 5.000000", "b", "c"}));
     SaveValues v;
     SaveLines lines;
-    FileRecord read;
-    ASSERT_TRUE(open_save(mixed, v, lines, LineFormFix::RewriteFile, &read));
+    ScriptEdit edit(mixed);
+    ASSERT_TRUE(open_save(edit, v, lines));
     const SaveValues asRead = v;
     EXPECT_EQ(v.timeOfDay, "5.000000");
     v.timeOfDay = "6.000000";
-    ASSERT_TRUE(save_with_backup(mixed, backup_path(mixed), v, asRead, lines, read));
+    ASSERT_TRUE(save_with_backup(edit, backup_path(mixed), v, asRead, lines));
     EXPECT_EQ(win32_read(dir / "Run" / "save" / "Slot4.n"),
               crlf({".settimeofday 6.000000", "b", "c"}));
     EXPECT_EQ(win32_read(dir / "Run" / "save" / "Slot4.bak"),
@@ -173,18 +183,18 @@ TEST(WindowsReplace, SaveReplacesALongerExistingScriptWhole)
     win32_write(script, crlf({".settimeofday 1.000000", std::string(5000, 'x'), "c"}));
     SaveValues v;
     SaveLines lines;
-    FileRecord read;
-    ASSERT_TRUE(open_save(script, v, lines, LineFormFix::RewriteFile, &read));
+    ScriptEdit edit(script);
+    ASSERT_TRUE(open_save(edit, v, lines));
     const SaveValues asRead = v;
     lines.lines[1] = "short";
-    ASSERT_TRUE(Save_save(script, v, asRead, lines, read, &read));
+    ASSERT_TRUE(Save_save(edit, v, asRead, lines));
     EXPECT_EQ(win32_read(script), crlf({".settimeofday 1.000000", "short", "c"}));
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot5.n"});
 
     // A second save over the file the first one put there, and a backup over an older backup.
     win32_write(dir / "Slot5.bak", std::string(9000, 'o'));
     v.timeOfDay = "2.000000";
-    ASSERT_TRUE(save_with_backup(script, backup_path(script), v, asRead, lines, read));
+    ASSERT_TRUE(save_with_backup(edit, backup_path(script), v, asRead, lines));
     EXPECT_EQ(win32_read(dir / "Slot5.bak"), crlf({".settimeofday 1.000000", "short", "c"}));
     EXPECT_EQ(win32_read(script), crlf({".settimeofday 2.000000", "short", "c"}));
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"Slot5.bak", "Slot5.n"}));
@@ -198,8 +208,8 @@ TEST(WindowsReplace, AScriptTheGameHoldsOpenIsLeftAsItWas)
     win32_write(script, original);
     SaveValues v;
     SaveLines lines;
-    FileRecord read;
-    ASSERT_TRUE(open_save(script, v, lines, LineFormFix::RewriteFile, &read));
+    ScriptEdit edit(script);
+    ASSERT_TRUE(open_save(edit, v, lines));
     const SaveValues asRead = v;
     v.timeOfDay = "2.000000";
 
@@ -207,14 +217,14 @@ TEST(WindowsReplace, AScriptTheGameHoldsOpenIsLeftAsItWas)
     HANDLE held = CreateFileW(script.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const auto r = Save_save(script, v, asRead, lines, read);
+    const auto r = Save_save(edit, v, asRead, lines);
     CloseHandle(held);
 
     EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
     EXPECT_NE(r.message().find("Slot6.n"), std::string::npos) << r.message();
     EXPECT_EQ(win32_read(script), original);
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot6.n"});
-    ASSERT_TRUE(Save_save(script, v, asRead, lines, read)) << "once the file is free, Save works";
+    ASSERT_TRUE(Save_save(edit, v, asRead, lines)) << "once the file is free, Save works";
 }
 
 // A read-only attribute is the player's protection: Save refuses instead of replacing the file,
@@ -230,12 +240,12 @@ TEST(WindowsReplace, AReadOnlyScriptOrBackupIsRefused)
         win32_write(dir / "Slot7.bak", "earlier");
         SaveValues v;
         SaveLines lines;
-        FileRecord read;
-        ASSERT_TRUE(open_save(script, v, lines, LineFormFix::RewriteFile, &read));
+        ScriptEdit edit(script);
+        ASSERT_TRUE(open_save(edit, v, lines));
         const SaveValues asRead = v;
         v.timeOfDay = "2.000000";
         ASSERT_TRUE(SetFileAttributesW((dir / locked).c_str(), FILE_ATTRIBUTE_READONLY));
-        const auto r = save_with_backup(script, backup_path(script), v, asRead, lines, read);
+        const auto r = save_with_backup(edit, backup_path(script), v, asRead, lines);
         EXPECT_EQ(r.code, ScriptResult::Code::WriteProtected);
         EXPECT_EQ(r.file, dir / locked);
         EXPECT_EQ(win32_read(script), original);
@@ -258,25 +268,25 @@ TEST(WindowsNames, FoldersOutsideTheAnsiCodePageWork)
     const auto script = folder / "Slot8.n";
     win32_write(script, "a\nb");  // not in line form: open_save rewrites it in place
 
-    EXPECT_FALSE(isformated(script));
+    EXPECT_FALSE(is_line_form(win32_read(script)));
     SaveValues v;
     SaveLines lines;
-    FileRecord read;
-    const auto opened = open_save(script, v, lines, LineFormFix::RewriteFile, &read);
+    ScriptEdit edit(script);
+    const auto opened = open_save(edit, v, lines);
     ASSERT_TRUE(opened);
     const SaveValues asRead = v;
-    EXPECT_TRUE(opened.converted);
     EXPECT_TRUE(opened.warning.empty()) << opened.warning;
     EXPECT_EQ(win32_read(script), "a\r\nb\r\n") << "rewritten in place, with CR LF";
     lines.lines[0] = "changed";
-    ASSERT_TRUE(save_with_backup(script, backup_path(script), v, asRead, lines, read));
+    ASSERT_TRUE(save_with_backup(edit, backup_path(script), v, asRead, lines));
     EXPECT_EQ(win32_read(script), "changed\r\nb\r\n");
     EXPECT_EQ(win32_read(backup_path(script)), "a\r\nb\r\n");
     EXPECT_EQ(entries(folder), (std::vector<std::string>{"Slot8.bak", "Slot8.n"}));
 
     // A failure names the folder in UTF-8, whatever the code page.
-    const auto missing = Save_save(folder / "Gone" / "Slot9.n", v, asRead, lines, read);
-    EXPECT_EQ(missing.code, ScriptResult::Code::WriteFailed);
+    ScriptEdit gone(folder / "Gone" / "Slot9.n");
+    const auto missing = gone.open();
+    EXPECT_EQ(missing.code, ScriptResult::Code::NotFound);
     EXPECT_NE(missing.message().find("\xe3\x82\xbb\xe3\x83\xbc\xe3\x83\x96"), std::string::npos)
         << missing.message();
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "script/reader.h"
+#include "script/script_edit.h"
 #include "support.h"
 
 #ifndef _WIN32
@@ -18,29 +19,22 @@ using namespace vandralis::test;
 
 namespace {
 
-SaveLines store(const std::vector<std::string>& lines)
-{
-    SaveLines s;
-    s.count = lines.size();
-    s.lines = lines;
-    return s;
-}
-
 // A savegame fixture copied into a fresh folder and read, as the editor reads a picked slot.
 struct OpenedScript {
     TempDir dir;
     std::filesystem::path script;
     std::string original;
+    ScriptEdit edit;
     SaveValues values;
     SaveValues asRead;  // the values as the reader gave them
     SaveLines lines;
-    FileRecord read;  // the script as it was read
 
     OpenedScript(std::string_view fixture, std::string_view name)
-        : script(dir / name), original(read_bytes(data_file("script/" + std::string(fixture))))
+        : script(dir / name), original(read_bytes(data_file("script/" + std::string(fixture)))),
+          edit(script)
     {
         write_bytes(script, original);
-        EXPECT_TRUE(open_save(script, values, lines, LineFormFix::RewriteFile, &read));
+        EXPECT_TRUE(open_save(edit, values, lines));
         asRead = values;
     }
 };
@@ -334,7 +328,7 @@ const std::vector<std::string> kDecimalsStored = {
 TEST(SaveSave, AScriptSavedWithoutEditsKeepsEveryLineAsRead)
 {
     OpenedScript s("decimals.n", "Slot1.n");
-    const auto r = Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read);
+    const auto r = Save_save(s.edit, s.values, s.asRead, s.lines);
     ASSERT_TRUE(r) << r.message();
     EXPECT_EQ(read_bytes(s.script), crlf(kDecimalsStored)) << "only the leading blanks are gone";
     EXPECT_EQ(entries(s.dir.path()), std::vector<std::string>{"Slot1.n"});
@@ -348,7 +342,7 @@ TEST(SaveSave, EditedValuesReachTheFileAndReadBack)
     s.values.islandPosX = "-3";
     s.values.charCanFly = false;
     s.values.charBackpack = 0;
-    ASSERT_TRUE(Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read));
+    ASSERT_TRUE(Save_save(s.edit, s.values, s.asRead, s.lines));
 
     SaveValues again;
     SaveLines lines_again;
@@ -357,23 +351,31 @@ TEST(SaveSave, EditedValuesReachTheFileAndReadBack)
     EXPECT_EQ(lines_again.count, 22u);
 }
 
-TEST(SaveSave, WritingBackTwiceWithoutEditsGivesTheSameBytes)
+// After a Save the edit holds what it wrote: the next Save compares against that, and with the
+// values written taken as read it changes nothing.
+TEST(SaveSave, WritingBackTwiceGivesTheSameBytes)
 {
     OpenedScript s("realistic.n", "Slot1.n");
-    ASSERT_TRUE(Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read));
+    s.values.charEnergy = "80";
+    ASSERT_TRUE(Save_save(s.edit, s.values, s.asRead, s.lines));
     const auto once = read_bytes(s.script);
-    ASSERT_TRUE(Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read));
+    ASSERT_TRUE(Save_save(s.edit, s.values, s.values, s.lines));
     EXPECT_EQ(read_bytes(s.script), once);
-    ASSERT_TRUE(open_save(s.script, s.values, s.lines, LineFormFix::RewriteFile, &s.read));
-    ASSERT_TRUE(Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read));
+    ASSERT_TRUE(open_save(s.edit, s.values, s.lines));
+    ASSERT_TRUE(Save_save(s.edit, s.values, s.values, s.lines));
     EXPECT_EQ(read_bytes(s.script), once);
 }
 
 TEST(SaveSave, LinesNoRuleRewritesGoOutByteForByte)
 {
     OpenedScript s("high-bytes.n", "Slot1.n");
-    ASSERT_TRUE(Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read));
-    EXPECT_EQ(read_bytes(s.script), s.original);
+    s.values.timeOfDay = "1.000000";
+    ASSERT_TRUE(Save_save(s.edit, s.values, s.asRead, s.lines));
+    auto expected = s.original;
+    const auto at = expected.find(".settimeofday ");
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, expected.find('\r', at) - at, ".settimeofday 1.000000");
+    EXPECT_EQ(read_bytes(s.script), expected);
 }
 
 TEST(SaveSave, ABackupLoadedIntoTheStoreIsWrittenIntoTheScriptExactly)
@@ -384,9 +386,9 @@ TEST(SaveSave, ABackupLoadedIntoTheStoreIsWrittenIntoTheScriptExactly)
     SaveValues v;
     SaveLines lines;
     ASSERT_TRUE(open_save(dir / "Slot1.bak", v, lines));
-    FileRecord script;
-    ASSERT_TRUE(record_file(dir / "Slot1.n", script));
-    ASSERT_TRUE(Save_save(dir / "Slot1.n", v, v, lines, script));
+    ScriptEdit script(dir / "Slot1.n");
+    ASSERT_TRUE(script.open());
+    ASSERT_TRUE(Save_save(script, v, v, lines));
     EXPECT_EQ(read_bytes(dir / "Slot1.n"), crlf(kDecimalsStored));
 }
 
@@ -409,10 +411,11 @@ TEST_P(WriterRefuses, AndLeavesTheFileUntouched)
     OpenedScript s("realistic.n", "Slot6.n");
     c.spoil(s.values, s.lines);
 
-    const auto r = Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read);
+    const auto r = Save_save(s.edit, s.values, s.asRead, s.lines);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.code, c.code);
     EXPECT_NE(r.message().find(c.mentions), std::string::npos) << r.message();
+    EXPECT_NE(r.message().find("Slot6.n"), std::string::npos) << r.message();
     EXPECT_EQ(read_bytes(s.script), s.original);
     EXPECT_EQ(entries(s.dir.path()), std::vector<std::string>{"Slot6.n"});
 }
@@ -426,16 +429,16 @@ INSTANTIATE_TEST_SUITE_P(
                     [](SaveValues&, SaveLines& l) { l.count = SaveLines::kCapacity + 1; },
                     ScriptResult::Code::TooManyLines, "10001 lines"},
         RefusalCase{"LineFeedInAField", [](SaveValues& v, SaveLines&) { v.objective = "a\nb"; },
-                    ScriptResult::Code::BadFieldValue, "objective"},
+                    ScriptResult::Code::BadFieldValue, "field objective"},
         RefusalCase{"CarriageReturnInAField",
                     [](SaveValues& v, SaveLines&) { v.islandPosX = "1\r"; },
-                    ScriptResult::Code::BadFieldValue, "islandPosX"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                    ScriptResult::Code::BadFieldValue, "field islandPosX"}),
+    RowName{});
 
 TEST(SaveSave, RefusesAReadScriptOfMoreThan10000Lines)
 {
     OpenedScript s("over-10000.n", "Slot7.n");
-    EXPECT_EQ(Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read).code,
+    EXPECT_EQ(Save_save(s.edit, s.values, s.asRead, s.lines).code,
               ScriptResult::Code::TooManyLines);
     EXPECT_EQ(read_bytes(s.script), s.original);
 }
@@ -449,7 +452,7 @@ TEST(SaveSave, AWriteThatFailsPartwayLeavesTheScriptIntactAndNoTemporaryFile)
     ScriptResult r;
     {
         FileSizeLimit limit(1024);
-        r = Save_save(s.script, s.values, s.asRead, s.lines, s.read, &s.read);
+        r = Save_save(s.edit, s.values, s.asRead, s.lines);
     }
     EXPECT_FALSE(r);
     EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
@@ -468,44 +471,24 @@ TEST(SaveSave, ASaveTriedAgainAfterAFailureWritesWhatTheFirstWouldHave)
     s.values.objective = std::string(4000, 'o');
     {
         FileSizeLimit limit(1024);
-        ASSERT_FALSE(Save_save(s.script, s.values, s.asRead, s.lines, s.read));
+        ASSERT_FALSE(Save_save(s.edit, s.values, s.asRead, s.lines));
     }
     EXPECT_EQ(read_bytes(s.script), s.original);
-    ASSERT_TRUE(Save_save(s.script, s.values, s.asRead, s.lines, s.read));
+    ASSERT_TRUE(Save_save(s.edit, s.values, s.asRead, s.lines));
     EXPECT_NE(read_bytes(s.script).find("\r\n.setdirection 0.100000 1 2 0.200000\r\n"),
               std::string::npos);
 }
 
-TEST(SaveSave, AFailedReplaceLeavesNoTemporaryFile)
-{
-    TempDir dir;
-    SaveValues v;
-    auto lines = store({"a", "b", "c"});
-    std::filesystem::create_directory(dir / "Slot9.n");
-    write_bytes(dir / "Slot9.n" / "inside", "x");  // a non-empty folder cannot be replaced
-    const auto r = Save_save(dir / "Slot9.n", v, v, lines, FileRecord{});
-    EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
-    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot9.n"});
-    EXPECT_EQ(entries(dir / "Slot9.n"), std::vector<std::string>{"inside"});
-}
-
 TEST(SaveSave, TheReplacedScriptKeepsItsPermissions)
 {
-    TempDir dir;
-    const auto script = dir / "Slot10.n";
-    write_bytes(script, read_bytes(data_file("script/realistic.n")));
-    ASSERT_EQ(::chmod(script.c_str(), 0640), 0);
-    SaveValues v;
-    SaveLines lines;
-    FileRecord read;
-    ASSERT_TRUE(open_save(script, v, lines, LineFormFix::RewriteFile, &read));
-    const SaveValues asRead = v;
-    v.charEnergy = "1";
-    ASSERT_TRUE(Save_save(script, v, asRead, lines, read));
+    OpenedScript s("realistic.n", "Slot10.n");
+    ASSERT_EQ(::chmod(s.script.c_str(), 0640), 0);
+    s.values.charEnergy = "1";
+    ASSERT_TRUE(Save_save(s.edit, s.values, s.asRead, s.lines));
     struct stat st {};
-    ASSERT_EQ(::stat(script.c_str(), &st), 0);
+    ASSERT_EQ(::stat(s.script.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_NE(read_bytes(script).find(".setenergy 1.000000\r\n"), std::string::npos);
+    EXPECT_NE(read_bytes(s.script).find(".setenergy 1.000000\r\n"), std::string::npos);
 }
 
 TEST(OpenSave, TheLineFormRewriteKeepsPermissionsAndFailsSafely)
@@ -517,19 +500,25 @@ TEST(OpenSave, TheLineFormRewriteKeepsPermissionsAndFailsSafely)
     ASSERT_EQ(::chmod(script.c_str(), 0604), 0);
     SaveValues v;
     SaveLines lines;
-    ASSERT_TRUE(open_save(script, v, lines));
+    ScriptEdit edit(script);
+    ASSERT_TRUE(open_save(edit, v, lines));
     struct stat st {};
     ASSERT_EQ(::stat(script.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(read_bytes(script), to_line_form(lf));
+    EXPECT_EQ(edit.bytes(), to_line_form(lf)) << "what the next replace compares against";
 
     write_bytes(script, lf);
     OpenResult r;
     {
         FileSizeLimit limit(100);
-        r = open_save(script, v, lines);
+        ScriptEdit again(script);
+        r = open_save(again, v, lines);
     }
     ASSERT_TRUE(r) << "the values are still read";
-    EXPECT_FALSE(r.warning.empty());
+    EXPECT_NE(r.warning.find("could not be rewritten with Windows line breaks"),
+              std::string::npos)
+        << r.warning;
     EXPECT_EQ(read_bytes(script), lf);
     EXPECT_EQ(v.charEnergy, "75");
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot11.n"});
@@ -539,8 +528,7 @@ TEST(OpenSave, TheLineFormRewriteKeepsPermissionsAndFailsSafely)
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Saving with a backup: the new script is complete before the backup is touched, and the
-// earlier backup survives any failure.
+// Saving with a backup.
 
 namespace {
 
@@ -555,15 +543,13 @@ TEST(SaveWithBackup, CopiesTheScriptAsItWasThenWritesIt)
     BackupFixture f;
     write_bytes(f.backup, "an earlier backup");
     f.values.charEnergy = "99";
-    FileRecord written;
-    const auto r = save_with_backup(f.script, f.backup, f.values, f.asRead, f.lines, f.read, &written);
+    const auto r = save_with_backup(f.edit, f.backup, f.values, f.asRead, f.lines);
     ASSERT_TRUE(r) << r.message();
     EXPECT_TRUE(r.warning.empty());
     EXPECT_EQ(read_bytes(f.backup), f.original);
     EXPECT_NE(read_bytes(f.script).find(".setenergy 99.000000\r\n"), std::string::npos);
-    FileRecord now;
-    ASSERT_TRUE(record_file(f.script, now));
-    EXPECT_EQ(written, now) << "the record describes the file as written";
+    EXPECT_EQ(f.edit.bytes(), read_bytes(f.script)) << "the edit holds what it wrote";
+    EXPECT_TRUE(f.edit.check_unchanged());
     EXPECT_EQ(entries(f.dir.path()), (std::vector<std::string>{"Slot1.bak", "Slot1.n"}));
 }
 
@@ -573,7 +559,7 @@ TEST(SaveWithBackup, AFolderInPlaceOfTheBackupStopsTheSave)
     std::filesystem::create_directory(f.backup);
     write_bytes(f.backup / "inside", "x");
     f.values.charEnergy = "99";
-    const auto r = save_with_backup(f.script, f.backup, f.values, f.asRead, f.lines, f.read);
+    const auto r = save_with_backup(f.edit, f.backup, f.values, f.asRead, f.lines);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.file, f.backup);
     EXPECT_EQ(read_bytes(f.script), f.original);
@@ -586,7 +572,7 @@ TEST(SaveWithBackup, RefusesLikeSaveSaveWithoutTouchingEitherFile)
     BackupFixture f;
     write_bytes(f.backup, "an earlier backup");
     f.values.objective = "two\nlines";
-    EXPECT_EQ(save_with_backup(f.script, f.backup, f.values, f.asRead, f.lines, f.read).code,
+    EXPECT_EQ(save_with_backup(f.edit, f.backup, f.values, f.asRead, f.lines).code,
               ScriptResult::Code::BadFieldValue);
     EXPECT_EQ(read_bytes(f.script), f.original);
     EXPECT_EQ(read_bytes(f.backup), "an earlier backup");
@@ -597,8 +583,9 @@ TEST(SaveWithBackup, AScriptThatVanishedIsNotRecreated)
     BackupFixture f;
     write_bytes(f.backup, "an earlier backup");
     std::filesystem::remove(f.script);
-    const auto r = save_with_backup(f.script, f.backup, f.values, f.asRead, f.lines, f.read);
-    EXPECT_FALSE(r);
+    f.values.charEnergy = "99";
+    const auto r = save_with_backup(f.edit, f.backup, f.values, f.asRead, f.lines);
+    EXPECT_EQ(r.code, ScriptResult::Code::NotFound);
     EXPECT_EQ(r.file, f.script);
     EXPECT_FALSE(std::filesystem::exists(f.script));
     EXPECT_EQ(read_bytes(f.backup), "an earlier backup");
@@ -614,10 +601,11 @@ TEST(SaveWithBackup, AWriteThatFailsKeepsTheEarlierBackup)
     ScriptResult r;
     {
         FileSizeLimit limit(f.original.size() + 100);  // a copy of the script would fit
-        r = save_with_backup(f.script, f.backup, f.values, f.asRead, f.lines, f.read);
+        r = save_with_backup(f.edit, f.backup, f.values, f.asRead, f.lines);
     }
     EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
     EXPECT_EQ(r.file, f.script);
+    EXPECT_FALSE(r.backupReplaced);
     EXPECT_EQ(read_bytes(f.script), f.original);
     EXPECT_EQ(read_bytes(f.backup), "an earlier backup");
     EXPECT_EQ(entries(f.dir.path()), (std::vector<std::string>{"Slot1.bak", "Slot1.n"}));
@@ -631,41 +619,17 @@ TEST(SaveSave, ASymbolicLinkKeepsPointingAtTheSavedScript)
     std::filesystem::create_symlink(dir / "real" / "Slot1.n", dir / "Slot1.n");
     SaveValues v;
     SaveLines lines;
-    FileRecord read;
-    ASSERT_TRUE(open_save(dir / "Slot1.n", v, lines, LineFormFix::RewriteFile, &read));
+    ScriptEdit edit(dir / "Slot1.n");
+    ASSERT_TRUE(open_save(edit, v, lines));
     const SaveValues asRead = v;
     v.charEnergy = "7";
-    ASSERT_TRUE(Save_save(dir / "Slot1.n", v, asRead, lines, read));
+    ASSERT_TRUE(save_with_backup(edit, dir / "Slot1.bak", v, asRead, lines));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "Slot1.n"));
     EXPECT_NE(read_bytes(dir / "real" / "Slot1.n").find(".setenergy 7.000000\r\n"),
               std::string::npos);
     EXPECT_EQ(entries(dir / "real"), std::vector<std::string>{"Slot1.n"});
+    EXPECT_EQ(read_bytes(dir / "Slot1.bak"), read_bytes(data_file("script/realistic.n")));
 }
 #endif
-
-TEST(OpenSave, RecordsTheBytesItReadOrTheLineFormItWrote)
-{
-    TempDir dir;
-    write_bytes(dir / "Slot1.n", read_bytes(data_file("script/realistic.n")));
-    write_bytes(dir / "Slot2.n", read_bytes(data_file("script/realistic-lf.n")));
-    for (const char* name : {"Slot1.n", "Slot2.n"}) {
-        SaveValues v;
-        SaveLines lines;
-        FileRecord read;
-        ASSERT_TRUE(open_save(dir / name, v, lines, LineFormFix::RewriteFile, &read));
-        FileRecord now;
-        ASSERT_TRUE(record_file(dir / name, now));
-        EXPECT_EQ(read, now) << name;
-        EXPECT_EQ(read.size, read_bytes(dir / name).size()) << name;
-    }
-    FileRecord before;
-    ASSERT_TRUE(record_file(dir / "Slot1.n", before));
-    auto bytes = read_bytes(dir / "Slot1.n");
-    bytes[bytes.size() - 3] = 'X';  // a rewrite of the same size
-    write_bytes(dir / "Slot1.n", bytes);
-    FileRecord after;
-    ASSERT_TRUE(record_file(dir / "Slot1.n", after));
-    EXPECT_NE(before, after);
-}
 
 }  // namespace

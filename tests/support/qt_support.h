@@ -5,6 +5,7 @@
 // without widgets, and a savegame script builder.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -94,10 +96,14 @@ public:
         return root_.filePath(name);
     }
 
+    // Writes a file as the game left it a while ago: its time an hour back, so the editor does
+    // not wait for it to settle as for a save still being written.
     static void write(const QString& file, const QByteArray& bytes)
     {
         QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
+            !out.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                             QFileDevice::FileModificationTime))
             throw std::runtime_error("cannot write " + file.toStdString());
     }
     static QByteArray read(const QString& file)
@@ -142,6 +148,8 @@ public:
 
     std::deque<QString> folderAnswers;
     std::deque<bool> confirmAnswers;
+    // Runs while a question is open, as if the user were still deciding.
+    std::function<void()> whileAsking;
     std::vector<Shown> shown;
 
     void inform(const QString& title, const QString& text) override
@@ -155,6 +163,8 @@ public:
     bool confirm(const QString& title, const QString& text, const QString&) override
     {
         shown.push_back({"confirm", title, text});
+        if (whileAsking)
+            whileAsking();
         if (confirmAnswers.empty())
             return false;
         const bool answer = confirmAnswers.front();

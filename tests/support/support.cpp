@@ -1,6 +1,7 @@
 #include "support.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <random>
@@ -42,13 +43,27 @@ std::string read_bytes(const fs::path& file)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void write_bytes(const fs::path& file, std::string_view bytes)
+void write_fresh(const fs::path& file, std::string_view bytes)
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out)
         throw std::runtime_error("cannot write " + file.string());
+}
+
+void write_bytes(const fs::path& file, std::string_view bytes)
+{
+    write_fresh(file, bytes);
+    backdate(file);
+}
+
+void backdate(const fs::path& file)
+{
+    std::error_code ec;
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1), ec);
+    if (ec)
+        throw std::runtime_error("cannot set the time of " + file.string());
 }
 
 fs::path data_file(std::string_view name) { return fs::path(VANDRALIS_TEST_DATA) / name; }

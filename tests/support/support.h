@@ -28,7 +28,13 @@ private:
 };
 
 std::string read_bytes(const std::filesystem::path& file);
+// Writes a file as the game left it a while ago: its time an hour back, so nothing takes it
+// for a save still being written.
 void write_bytes(const std::filesystem::path& file, std::string_view bytes);
+// Writes a file as the game writes it now, with the time of this moment.
+void write_fresh(const std::filesystem::path& file, std::string_view bytes);
+// Sets the file's time an hour back.
+void backdate(const std::filesystem::path& file);
 
 // A fixture below tests/data, e.g. data_file("script/realistic.n").
 std::filesystem::path data_file(std::string_view name);

@@ -1,0 +1,293 @@
+#include "script/temporary_file.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <random>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace vandralis {
+namespace fs = std::filesystem;
+using Code = ScriptResult::Code;
+
+namespace {
+
+// --- Files for a signal handler to remove. --------------------------------------------------
+//
+// A fixed table, so the handler touches no memory that may be in the middle of a change. Each
+// slot moves through these states, and only the thread that claimed it moves it:
+//
+//   kFree ----claim----> kFilling ----arm----> kArmed ----release----> kFree
+//                            |                                  ^
+//                            +------------- release ------------+
+//
+// kFilling: the path is being copied in; the handler leaves the slot alone.
+// kArmed:   the handler removes the file at `path`.
+// A slot is armed before its file is created (a signal right after the creation must find it)
+// and released once the file is renamed into place or removed. A signal between a rename and
+// the release finds the name gone, or holding the old content a swap put there: removing it
+// is what the save would have done next.
+
+using Char = fs::path::value_type;
+constexpr std::size_t kMaxPath = 4096;
+enum SlotState : int { kFree, kFilling, kArmed };
+
+struct Slot {
+    std::atomic<int> state{kFree};
+    Char path[kMaxPath];
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+Slot g_slots[16];
+
+int claim_slot(const fs::path& file)
+{
+    const auto& text = file.native();
+    if (text.size() >= kMaxPath)
+        return -1;  // a path too long to keep is not removed on a signal
+    for (int i = 0; i < static_cast<int>(std::size(g_slots)); ++i) {
+        int expected = kFree;
+        if (g_slots[i].state.compare_exchange_strong(expected, kFilling)) {
+            std::copy(text.begin(), text.end(), g_slots[i].path);
+            g_slots[i].path[text.size()] = Char{};
+            g_slots[i].state.store(kArmed, std::memory_order_release);
+            return i;
+        }
+    }
+    return -1;  // more saves at once than slots: this one is not cleaned up on a signal
+}
+
+void release_slot(int slot)
+{
+    if (slot >= 0)
+        g_slots[slot].state.store(kFree, std::memory_order_release);
+}
+
+void remove_armed_files()
+{
+    for (Slot& slot : g_slots)
+        if (slot.state.load(std::memory_order_acquire) == kArmed)
+            native::remove_file_from_handler(slot.path);
+}
+
+#ifdef _WIN32
+BOOL WINAPI on_console_event(DWORD)
+{
+    remove_armed_files();
+    return FALSE;  // and let Windows end the program as it would have
+}
+#else
+extern "C" void on_ending_signal(int signal)
+{
+    remove_armed_files();
+    // The handler was reset to the default on entry: end the program as the signal would have.
+    std::raise(signal);
+}
+#endif
+
+// --- The tests' hook. -----------------------------------------------------------------------
+
+SaveStepHook& step_hook()
+{
+    static SaveStepHook hook;
+    return hook;
+}
+
+ScriptResult write_failure(const fs::path& file, const std::string& what,
+                           const native::Error& error)
+{
+    return ScriptResult::failure(Code::WriteFailed, file, what + ": " + error.text() + ".");
+}
+
+}  // namespace
+
+const char* step_name(SaveStep step)
+{
+    switch (step) {
+    case SaveStep::CreateTemporary: return "create the temporary file";
+    case SaveStep::Write: return "write";
+    case SaveStep::Flush: return "flush";
+    case SaveStep::Close: return "close";
+    case SaveStep::RenameBackup: return "rename the backup";
+    case SaveStep::ReplaceScript: return "replace the script";
+    case SaveStep::FlushFolder: return "flush the folder";
+    }
+    return "";
+}
+
+void set_save_step_hook_for_tests(SaveStepHook hook) { step_hook() = std::move(hook); }
+
+int detail::save_step(SaveStep step, const fs::path& file, bool after)
+{
+    const SaveStepHook& hook = step_hook();
+    return hook ? hook(step, file, after) : 0;
+}
+
+void remove_temporary_files_on_signals()
+{
+#ifdef _WIN32
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+#else
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction current {};
+        // A signal the caller's parent chose to ignore (nohup) stays ignored.
+        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = on_ending_signal;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+    // Past the file-size limit a write then fails with EFBIG, which the save reports, instead
+    // of the program ending with its temporary file half written.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+// --- TemporaryFile --------------------------------------------------------------------------
+
+TemporaryFile::~TemporaryFile()
+{
+    std::vector<fs::path> ignored;  // a destructor has no one left to tell
+    remove(ignored);
+}
+
+void TemporaryFile::forget()
+{
+    release_slot(slot_);
+    slot_ = -1;
+    path_.clear();
+}
+
+ScriptResult TemporaryFile::write(const fs::path& target, std::string_view bytes,
+                                  const fs::path& like, const native::Status& likeStatus,
+                                  const fs::path& named)
+{
+    // A fresh name, watched before the file exists.
+    native::Error error;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        path_ = temporary_name(target);
+        slot_ = claim_slot(path_);
+        if (const int injected = detail::save_step(SaveStep::CreateTemporary, named, false)) {
+            error = native::Error::of(injected);
+        } else {
+            fd = native::create_new(path_, error);
+        }
+        if (fd < 0) {
+            release_slot(slot_);
+            slot_ = -1;
+            path_.clear();
+            if (error.code != EEXIST || error.windows)
+                break;
+        }
+    }
+    if (fd < 0)
+        return write_failure(named, "cannot create a temporary file beside it", error);
+    detail::save_step(SaveStep::CreateTemporary, named, true);
+
+    auto fail = [&](const std::string& what, const native::Error& why) {
+        if (fd >= 0)
+            native::close_file(fd);
+        std::vector<fs::path> leftovers;
+        remove(leftovers);
+        ScriptResult r = write_failure(named, what, why);
+        r.reason += leftovers_text(leftovers);
+        return r;
+    };
+    auto step = [&](SaveStep s, auto&& call) {
+        if (const int injected = detail::save_step(s, named, false))
+            return native::Error::of(injected);
+        const native::Error e = call();
+        detail::save_step(s, named, true);
+        return e;
+    };
+
+    if (auto e = step(SaveStep::Write, [&] { return native::write_all(fd, bytes); }))
+        return fail("cannot write the new content", e);
+    // Only now the file takes its model's attributes: while written it was its owner's alone,
+    // since it may be a copy of a file others may not read.
+    if (!like.empty())
+        if (auto e = native::take_attributes(fd, like, likeStatus))
+            return fail("cannot give the new content the file's owner, permissions and "
+                        "attributes",
+                        e);
+    if (auto e = step(SaveStep::Flush, [&] { return native::flush_to_disk(fd); }))
+        return fail("cannot flush the new content to disk", e);
+    if (auto e = native::status_of(fd, status_))
+        return fail("cannot read back the new content's time", e);
+    const int closing = fd;
+    fd = -1;
+    native::Error closed = native::close_file(closing);
+    if (const int injected = detail::save_step(SaveStep::Close, named, false))
+        closed = native::Error::of(injected);
+    detail::save_step(SaveStep::Close, named, true);
+    if (closed)
+        return fail("cannot close the new content", closed);
+    return ScriptResult::success();
+}
+
+native::Error TemporaryFile::rename_over(const fs::path& target)
+{
+    native::Error error = native::rename_over(path_, target);
+    if (!error)
+        forget();
+    return error;
+}
+
+native::Error TemporaryFile::exchange_with(const fs::path& target, bool& supported)
+{
+    return native::exchange(path_, target, supported);
+}
+
+bool TemporaryFile::remove(std::vector<fs::path>& leftovers)
+{
+    if (path_.empty())
+        return true;
+    const native::Error error = native::remove_file(path_);
+    const bool removed = !error || (error.code == ENOENT && !error.windows);
+    if (!removed)
+        leftovers.push_back(path_);
+    forget();
+    return removed;
+}
+
+// --- Helpers --------------------------------------------------------------------------------
+
+fs::path temporary_name(const fs::path& file)
+{
+    static std::atomic<std::uint64_t> counter{0};
+    static const std::uint64_t seed = [] {
+        std::random_device device;
+        const auto now =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        return (static_cast<std::uint64_t>(device()) << 32) ^ now ^ native::process_id();
+    }();
+    std::mt19937_64 mix(seed + counter++);
+    const auto value = static_cast<std::uint32_t>(mix());
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string name = ".vandralis-";
+    for (int shift = 28; shift >= 0; shift -= 4)
+        name += kHex[(value >> shift) & 0xFu];
+    name += ".tmp";
+    return file.parent_path() / name;
+}
+
+std::string leftovers_text(const std::vector<fs::path>& leftovers)
+{
+    if (leftovers.empty())
+        return {};
+    std::string names;
+    for (const fs::path& file : leftovers)
+        names += (names.empty() ? "" : " and ") + path_text(file);
+    return leftovers.size() == 1 ? " The temporary file " + names + " could not be removed."
+                                 : " The temporary files " + names + " could not be removed.";
+}
+
+}  // namespace vandralis

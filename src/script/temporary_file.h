@@ -1,0 +1,92 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "script/native_file.h"
+#include "script/result.h"
+
+namespace vandralis {
+
+// The steps of a save that touch the disk, in the order a save with a backup takes them.
+enum class SaveStep {
+    CreateTemporary,  // a new temporary file beside the backup or the script
+    Write,            // its content
+    Flush,            // to disk
+    Close,
+    RenameBackup,   // the backup's temporary file over the backup
+    ReplaceScript,  // the script's temporary file over (or exchanged with) the script
+    FlushFolder,    // the folder's entries to disk
+};
+const char* step_name(SaveStep step);
+
+// Tests only: called before and after each step of a save, with the file the step is for (the
+// backup or the script, not a temporary name). A non-zero errno value returned before a step
+// makes the step fail with it, as a failing device would; what is returned after is ignored.
+using SaveStepHook =
+    std::function<int(SaveStep step, const std::filesystem::path& file, bool after)>;
+void set_save_step_hook_for_tests(SaveStepHook hook);
+
+namespace detail {
+// The hook's answer for this step, or 0.
+int save_step(SaveStep step, const std::filesystem::path& file, bool after);
+}  // namespace detail
+
+// Makes SIGINT, SIGTERM, SIGHUP and SIGQUIT (a console's Ctrl+C or close on Windows) remove
+// the temporary files of a save under way before the program ends as the signal would end it,
+// and turns SIGXFSZ (a file larger than the limit the system sets) into a failed write.
+// Nothing else happens in the handler: it cannot know whether a rename has been done, so it
+// never renames.
+void remove_temporary_files_on_signals();
+
+// New content for a file, complete and flushed to disk under a fresh name beside it, not yet
+// in place. Removed when this goes, unless it was renamed into place; a signal that ends the
+// program removes it too.
+class TemporaryFile {
+public:
+    TemporaryFile() = default;
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // Creates the file beside `target`, writes `bytes`, gives it the owner, group,
+    // permissions and extended attributes of `like` (whose status is `likeStatus`, a regular
+    // file) or keeps it private when `like` is empty, flushes it to disk and closes it.
+    // A failure names `named`, the file as the user knows it.
+    ScriptResult write(const std::filesystem::path& target, std::string_view bytes,
+                       const std::filesystem::path& like, const native::Status& likeStatus,
+                       const std::filesystem::path& named);
+
+    const std::filesystem::path& path() const { return path_; }
+    // The written file: its identity, size and time, which it keeps when renamed.
+    const native::Status& status() const { return status_; }
+
+    // Renames it over `target`; from then on it is no longer this object's to remove.
+    native::Error rename_over(const std::filesystem::path& target);
+    // Swaps it with `target` in one step: its name then holds what `target` held, which stays
+    // this object's to remove. `supported` false: nothing happened, the system cannot.
+    native::Error exchange_with(const std::filesystem::path& target, bool& supported);
+    // Removes it now. False when it cannot be removed; its name is then added to `leftovers`.
+    bool remove(std::vector<std::filesystem::path>& leftovers);
+    // Leaves it where it is for good: it holds something that must not be lost.
+    void keep() { forget(); }
+
+private:
+    void forget();
+
+    std::filesystem::path path_;
+    native::Status status_;
+    int slot_ = -1;  // its slot in the signal handler's list, or -1
+};
+
+// A fresh name for a temporary file beside `file`: short and of fixed length, so that it fits
+// wherever the file's own name fits.
+std::filesystem::path temporary_name(const std::filesystem::path& file);
+
+// The words for files a failure left behind: empty, or " The temporary file X could not be
+// removed." for the message's end.
+std::string leftovers_text(const std::vector<std::filesystem::path>& leftovers);
+
+}  // namespace vandralis
