@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Remakes docs/images/main-window.png, the picture of the editor's window that the README and
+# the AppStream metainfo show: the built editor on its own Xvfb, a copy of the sample game
+# folder, slot 3 picked with a click, the window (menu bar and client area) captured.
+#
+# Usage: scripts/make-screenshot.sh [BUILD_FOLDER]   (default build; ./run.sh or ./test.sh
+# builds it). The picture carries no time stamps, so an unchanged window gives the same bytes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${1:-build}
+case "$build" in /*) ;; *) build=$root/$build ;; esac
+out=$root/docs/images/main-window.png
+
+if [ -z "${SCREENSHOT_INSIDE_X:-}" ]; then
+  # shellcheck source=scripts/common.sh
+  . scripts/common.sh
+  scripts/deps.sh "${E2E_PACKAGES[@]}"
+  [ -x "$build/vandralis-editor" ] ||
+    { echo "$build/vandralis-editor is missing: build it first (./run.sh or ./test.sh)" >&2; exit 1; }
+  export SCREENSHOT_INSIDE_X=1
+  exec timeout 60 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+fi
+
+# shellcheck source=tests/support/editor_x.sh
+. tests/support/editor_x.sh
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A program folder of its own, so that the Path.dat written here is not the build folder's.
+mkdir -p "$work/program"
+cp "$build/vandralis-editor" "$work/program/"
+cp -r examples/sample-game "$work/game"
+printf '%s\r\n' "$work/game" >"$work/program/Path.dat"
+
+QT_QPA_PLATFORM=xcb "$work/program/vandralis-editor" &
+pid=$!
+win=$(wait_window '^Vandralis - Savegame editor 0\.1$') ||
+  { echo "the editor's window did not appear" >&2; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$win")"
+cx=$X
+cy=$((Y + HEIGHT - client_height))
+thumbnail 2
+# The pick fills the fields and captions the group "Savegame - 3": the picture is taken once
+# two captures a moment apart agree.
+import -window "$win" "$work/a.png"
+for _ in $(seq 20); do
+  sleep 0.2
+  import -window "$win" "$work/b.png"
+  [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)" = 0 ] && break
+  mv "$work/b.png" "$work/a.png"
+done
+mkdir -p "$(dirname "$out")"
+# Without the time and date chunks ImageMagick adds, so a remake of the same window is the
+# same file.
+convert "$work/b.png" -strip -define png:exclude-chunks=date,time "$out"
+echo "wrote $out ($(identify -format '%wx%h' "$out"))"
