@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app_info.h"
 #include "savefiles/settings_file.h"
 #include "script/staged_file.h"
 #include "window/frmmain.h"
