@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the editor and starts it; arguments go to the editor. BUILD_DIR overrides the build
-# folder.
+# Builds the editor and the command-line tool, not the tests (./test.sh builds those), and
+# starts the editor; arguments go to the editor. BUILD_DIR overrides the build folder.
 #
 # The editor rewrites every savegame it saves, so it is tried on a copy of the sample game
 # folder: the first run puts one at build/sample-game, never touching examples/sample-game.
@@ -12,7 +12,7 @@ scripts/deps.sh "${BUILD_PACKAGES[@]}"
 
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" --target vandralis-editor vandralis-save
 
 sample=$(realpath "$build")/sample-game
 [ -e "$sample" ] || cp -r examples/sample-game "$sample"
