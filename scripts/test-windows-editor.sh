@@ -19,6 +19,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+# shellcheck source=tests/support/editor_x.sh
 . tests/support/editor_x.sh
 build=${WINDOWS_BUILD_DIR:-build-windows}
 case "$build" in /*) ;; *) build=$root/$build ;; esac
@@ -111,7 +112,8 @@ Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -ac >"$work/display" 2>/de
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
 unset WAYLAND_DISPLAY
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine takes the Windows locale, and with it the ANSI code page, from the Linux locale, and
@@ -473,7 +475,7 @@ cp -r "$sample" "$drive_c/Games/1251/$russian"
 printf '%s\r\n' "C:\\Games\\1251\\$russian" | iconv -f UTF-8 -t CP1251 >"$work/Path.dat.1251"
 (
   # The Windows locale (and ANSI code page) from LC_CTYPE; Wine's own words stay English.
-  export LC_ALL= LC_CTYPE=ru_RU.UTF-8 LC_MESSAGES=en_US.UTF-8
+  export LC_ALL='' LC_CTYPE=ru_RU.UTF-8 LC_MESSAGES=en_US.UTF-8
   failures=0
   first_run "Editor 1251" "$work/Path.dat.1251" Games 1251 ""
   # The second start finds the folder through that Path.dat.

@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034  # the layout's positions are read by the scripts that source this
 # Sourced by the tests that drive the editor's window with real X input through xdotool (the
 # Linux end-to-end test and the Windows editor's test under Wine): bounded waits, clicks at
 # client coordinates, and where the layout puts what they click. Before `click`, the caller
@@ -33,7 +35,7 @@ wait_exit() {
 
 # Clicks at the client coordinates $1, $2.
 click() {
-  xdotool mousemove --sync $((cx + $1)) $((cy + $2)) click 1
+  xdotool mousemove --sync $((${cx:?} + $1)) $((${cy:?} + $2)) click 1
   sleep 0.4
 }
 # imgsave(i) lies in pfsaves (8,8) > picsave (8 + 72*col, 16 + 72*row) > image 64 x 64.
