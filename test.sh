@@ -7,6 +7,7 @@
 # build-asan/ and runs those tests once; any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")"
+# shellcheck source=scripts/common.sh
 source scripts/common.sh
 
 if [ "${1:-}" = "--sanitize" ]; then
@@ -22,7 +23,8 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 [ $# -eq 0 ] || { echo "usage: $0 [--sanitize]" >&2; exit 2; }
 
-scripts/deps.sh "${BUILD_PACKAGES[@]}" "${E2E_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
+scripts/deps.sh "${BUILD_PACKAGES[@]}" "${E2E_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" \
+  "${LINT_PACKAGES[@]}"
 
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null

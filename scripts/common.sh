@@ -1,7 +1,11 @@
-# Shared by test.sh and run.sh: the packages the build needs.
+# shellcheck shell=bash
+# shellcheck disable=SC2034  # the lists are read by the scripts that source this file
+# The Debian packages that test.sh, run.sh and the other scripts install: what the build needs.
 BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation)
 # A real X server and input events for the end-to-end test; strace to see the calls a save makes.
 E2E_PACKAGES=(xvfb xauth xdotool x11-utils strace imagemagick)
 # Building and checking the Debian package.
-PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils appstream groff-base)
+PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils appstream groff-base lintian)
+# Checks over the source tree.
+LINT_PACKAGES=(shellcheck)

@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+# shellcheck source=scripts/common.sh
 source scripts/common.sh
 scripts/deps.sh "${BUILD_PACKAGES[@]}" clang-14 libclang-rt-14-dev
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "app_info.h"
 #include "window/artwork.h"
 
 int main(int argc, char* argv[])

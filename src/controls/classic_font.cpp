@@ -11,7 +11,7 @@ QString classicFontFamily()
         const QStringList installed = QFontDatabase::families();
         for (const char* name : {"MS Sans Serif", "Microsoft Sans Serif", "Arial",
                                  "Liberation Sans", "Nimbus Sans", "Helvetica", "DejaVu Sans"}) {
-            const QString wanted = QString::fromLatin1(name);
+            QString wanted = QString::fromLatin1(name);
             // A family installed by more than one foundry is listed as "Name [foundry]". A
             // bitmap font (Windows' and Wine's "MS Sans Serif") is passed over: Qt 6.4 on
             // Windows takes the height of its cell for the height of its letters and draws it

@@ -43,11 +43,13 @@ void VbLabel::setOpaque(bool opaque)
 
 bool VbLabel::ownEnabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
 
-QSize VbLabel::sizeHint() const
+QSize VbLabel::textSize() const
 {
     // One line, no wrapping, no margins: exactly the text in its font.
     return fontMetrics().size(Qt::TextSingleLine, caption_);
 }
+
+QSize VbLabel::sizeHint() const { return textSize(); }
 
 void VbLabel::autoSize()
 {
@@ -59,7 +61,7 @@ void VbLabel::autoSize()
         return;
     }
     sizePending_ = false;
-    resize(sizeHint());
+    resize(textSize());
 }
 
 void VbLabel::showEvent(QShowEvent* event)

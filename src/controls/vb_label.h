@@ -34,6 +34,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Not virtual, so that sizing from the constructor measures this label's text.
+    QSize textSize() const;
     void autoSize();
 
     QString caption_;

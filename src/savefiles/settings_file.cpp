@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "app_info.h"
+
 namespace vandralis {
 
 std::optional<QString> readSettingLine(const QString& file)

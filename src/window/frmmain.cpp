@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 
+#include "app_info.h"
 #include "controls/pflabel.h"
 #include "controls/powerframe.h"
 #include "controls/property_bag.h"

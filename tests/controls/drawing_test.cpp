@@ -55,7 +55,12 @@ INSTANTIATE_TEST_SUITE_P(DesignAndResized, FrameStyle,
                                            StyleCase{2, 1455, 1575}, StyleCase{3, 1455, 1575},
                                            StyleCase{4, 1455, 1575}, StyleCase{0, 3000, 2250},
                                            StyleCase{1, 3000, 2250}, StyleCase{2, 3000, 2250},
-                                           StyleCase{3, 3000, 2250}, StyleCase{4, 3000, 2250}));
+                                           StyleCase{3, 3000, 2250}, StyleCase{4, 3000, 2250}),
+                         [](const auto& info) {
+                             const StyleCase& c = info.param;
+                             return "style" + std::to_string(c.style) + "_" +
+                                    std::to_string(int(c.W)) + "x" + std::to_string(int(c.H));
+                         });
 
 QRgb rgb(quint32 bgr)
 {
@@ -193,7 +198,12 @@ TEST_P(StyleWithoutLines, ClearsDrawsNothingAndReadsBackAsSet)
     EXPECT_EQ(reports.at(0).at(0).toString(), "setstyle");
 }
 
-INSTANTIATE_TEST_SUITE_P(OutOfRange, StyleWithoutLines, ::testing::Values(5, -1, 500));
+INSTANTIATE_TEST_SUITE_P(OutOfRange, StyleWithoutLines, ::testing::Values(5, -1, 500),
+                         [](const auto& info) {
+                             const int style = info.param;
+                             return style < 0 ? "style_minus_" + std::to_string(-style)
+                                              : "style_" + std::to_string(style);
+                         });
 
 TEST(FrameStyleOverflow, FailsAfterClearingAndKeepsTheLastStyle)
 {

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support.h"
+
 using namespace vandralis;
 
 namespace {
@@ -39,18 +41,27 @@ std::unique_ptr<pflabel> loadedLabel(ControlHost& host, const QString& caption, 
     return label;
 }
 
-class LabelSize : public ::testing::TestWithParam<const char*> {};
+struct CaptionCase {
+    const char* name;
+    const char* caption;
+};
+
+class LabelSize : public ::testing::TestWithParam<CaptionCase> {};
 
 TEST_P(LabelSize, IsExactlyAsLargeAsItsTextOnOneLine)
 {
     ControlHost host;
-    auto label = loadedLabel(host, GetParam());
-    const QSize text = textSize(captionFont(), GetParam());
+    auto label = loadedLabel(host, GetParam().caption);
+    const QSize text = textSize(captionFont(), GetParam().caption);
     EXPECT_EQ(label->lbl()->size(), text);
     EXPECT_EQ(label->size(), text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Captions, LabelSize, ::testing::Values("X:", "Max artefacts(1-12):"));
+// The window's shortest and longest captions.
+INSTANTIATE_TEST_SUITE_P(Captions, LabelSize,
+                         ::testing::Values(CaptionCase{"shortest", "X:"},
+                                           CaptionCase{"longest", "Max artefacts(1-12):"}),
+                         vandralis::test::RowName());
 
 TEST(LabelSizing, ShrinksAtOnceWhenTheCaptionChanges)
 {

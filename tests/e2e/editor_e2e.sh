@@ -14,6 +14,7 @@
 # Usage: editor_e2e.sh BUILD_FOLDER SAMPLE_GAME_FOLDER
 # Exits 77 (skipped) when Xvfb or xdotool is missing. Every wait is bounded.
 set -euo pipefail
+# shellcheck source=tests/support/editor_x.sh
 . "$(dirname "$0")/../support/editor_x.sh"
 
 build=$1

@@ -11,7 +11,7 @@ TEST(FieldMap, EveryByteButALineBreakSurvivesTheFieldUnchanged)
     for (int b = 0; b < 256; ++b) {
         if (b == '\r' || b == '\n')
             continue;
-        const std::string bytes = "a" + std::string(1, static_cast<char>(b)) + "z";
+        const std::string bytes{'a', static_cast<char>(b), 'z'};
         std::string back;
         ASSERT_TRUE(shownToSavegame(savegameToShown(bytes), back)) << b;
         EXPECT_EQ(back, bytes) << b;

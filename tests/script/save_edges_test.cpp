@@ -573,7 +573,7 @@ TEST(Folders, AnAppendOnlyFolderFailsNamingWhatItLeft)
     if (std::system(("chattr +a " + folder + " 2>/dev/null").c_str()) != 0)
         GTEST_SKIP() << "the file system or this user cannot make a folder append-only";
     const ScriptResult r = p.save();
-    std::system(("chattr -a " + folder).c_str());
+    EXPECT_EQ(std::system(("chattr -a " + folder).c_str()), 0);
     EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
     const auto left = temporary_files(p.dir.path());
     EXPECT_EQ(left.size(), 2u);

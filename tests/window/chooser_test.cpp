@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include "app_info.h"
 #include "qt_support.h"
 #include "window/artwork.h"
 #include "window/folder_chooser.h"
