@@ -244,6 +244,36 @@ void BM_set_with_backup(benchmark::State& state)
     set_rates(state, file);
 }
 
+// The save path alone: ScriptEdit reading the script under its lock and replacing it with a
+// text rendered beforehand, after a backup; what BM_set_with_backup does less the parse and
+// the rendering of the lines.
+void BM_save_path_with_backup(benchmark::State& state)
+{
+    const fs::path file = generated(state, "path-");
+    SaveValues values;
+    SaveLines lines;
+    if (const OpenResult opened = open_save(file, values, lines); !opened) {
+        state.SkipWithError(opened.message().c_str());
+        return;
+    }
+    const SaveValues asRead = values;
+    values.charEnergy = "1";
+    const std::string text = render_script(values, asRead, lines);
+    ScriptEdit::Timing noSettling;
+    noSettling.recent = std::chrono::milliseconds(0);
+    for (auto _ : state) {
+        ScriptEdit edit(file, noSettling);
+        ScriptResult r = edit.open(ScriptEdit::Lock::Keep);
+        if (r)
+            r = edit.replace_with_backup(text, backup_path(file));
+        if (!r) {
+            state.SkipWithError(r.message().c_str());
+            break;
+        }
+    }
+    set_rates(state, file);
+}
+
 void BM_set_with_backup_floor(benchmark::State& state)
 {
     const fs::path file = generated(state, "floor-");
@@ -274,6 +304,7 @@ BENCHMARK(BM_open_save_floor)
     ->Arg(1000000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_set_with_backup)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_save_path_with_backup)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_set_with_backup_floor)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

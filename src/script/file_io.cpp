@@ -52,9 +52,13 @@ ScriptResult read_file(const fs::path& file, std::string& bytes, native::Status*
     const native::ReadingFile opened(file);
     if (!opened)
         return open_failure(file, opened.error());
+    return read_file(opened.fd(), file, bytes, status);
+}
 
+ScriptResult read_file(int fd, const fs::path& file, std::string& bytes, native::Status* status)
+{
     native::Status st;
-    if (auto e = native::status_of(opened.fd(), st))
+    if (auto e = native::status_of(fd, st))
         return ScriptResult::failure(Code::ReadFailed, file, "cannot be read: " + e.text() + ".");
     if (st.kind != native::Kind::Regular)
         return not_a_file(file, st);
@@ -63,7 +67,10 @@ ScriptResult read_file(const fs::path& file, std::string& bytes, native::Status*
 
     std::string data;
     try {
-        if (auto e = native::read_all(opened.fd(), data, kMaxScriptBytes)) {
+        native::Error e = native::rewind(fd);
+        if (!e)
+            e = native::read_all(fd, data, st.size, kMaxScriptBytes);
+        if (e) {
             if (e.code == EFBIG && !e.windows)
                 return too_large(file, data.size());
             return ScriptResult::failure(Code::ReadFailed, file,

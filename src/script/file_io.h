@@ -18,6 +18,9 @@ inline constexpr std::uint64_t kMaxScriptBytes = 256ull << 20;
 // the file's status as it was read: its identity, size and time.
 ScriptResult read_file(const std::filesystem::path& file, std::string& bytes,
                        native::Status* status = nullptr);
+// The same from `fd`, the file `file` already open (from its beginning, wherever it stands).
+ScriptResult read_file(int fd, const std::filesystem::path& file, std::string& bytes,
+                       native::Status* status = nullptr);
 
 // Whether two paths name one file: the same path, or the same file through links.
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -163,7 +163,14 @@ Error may_write(const std::filesystem::path& file)
 // Windows files have no owner and permission bits to carry over; a read-only file is refused
 // before anything is staged.
 bool can_keep_owner(const Status&, std::string&) { return true; }
-Error take_attributes(int, const std::filesystem::path&, const Status&) { return {}; }
+Error read_attributes(const std::filesystem::path&, const Status& status, Attributes& out)
+{
+    out = Attributes{status, {}};
+    return {};
+}
+Error give_attributes(int, const Status&, const Attributes&) { return {}; }
+
+Error rewind(int fd) { return _lseeki64(fd, 0, SEEK_SET) == 0 ? Error{} : Error::last(); }
 
 Error rename_over(const std::filesystem::path& from, const std::filesystem::path& to)
 {
@@ -269,34 +276,6 @@ long long write_some(int fd, const char* bytes, std::size_t size)
     return ::write(fd, bytes, size);
 }
 
-// The extended attributes of `like`, copied one by one. Only root may see and set the
-// trusted ones; the system labels a new file itself (security.*), so those stay its own.
-Error copy_extended_attributes(int fd, const std::filesystem::path& like)
-{
-    ssize_t size = ::listxattr(like.c_str(), nullptr, 0);
-    if (size < 0)
-        return errno == ENOTSUP ? Error{} : Error::last();
-    std::vector<char> names(static_cast<std::size_t>(size) + 1);
-    size = ::listxattr(like.c_str(), names.data(), names.size());
-    if (size < 0)
-        return Error::last();
-    for (const char* name = names.data(); name < names.data() + size;
-         name += std::char_traits<char>::length(name) + 1) {
-        if (std::string_view(name).starts_with("security."))
-            continue;
-        ssize_t length = ::getxattr(like.c_str(), name, nullptr, 0);
-        if (length < 0)
-            return Error::last();
-        std::vector<char> value(static_cast<std::size_t>(length) + 1);
-        length = ::getxattr(like.c_str(), name, value.data(), value.size());
-        if (length < 0)
-            return Error::last();
-        if (::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(length), 0) != 0)
-            return Error::last();
-    }
-    return {};
-}
-
 }  // namespace
 
 Error status_of(int fd, Status& status)
@@ -374,21 +353,51 @@ bool can_keep_owner(const Status& like, std::string& whose)
     return true;
 }
 
-Error take_attributes(int fd, const std::filesystem::path& like, const Status& likeStatus)
+Error read_attributes(const std::filesystem::path& file, const Status& status, Attributes& out)
 {
-    struct stat mine {};
-    if (::fstat(fd, &mine) != 0)
+    out = Attributes{status, {}};
+    ssize_t size = ::listxattr(file.c_str(), nullptr, 0);
+    if (size <= 0)
+        return size == 0 || errno == ENOTSUP ? Error{} : Error::last();
+    std::vector<char> names(static_cast<std::size_t>(size) + 1);
+    size = ::listxattr(file.c_str(), names.data(), names.size());
+    if (size < 0)
         return Error::last();
-    const auto owner = static_cast<uid_t>(likeStatus.owner);
-    const auto group = static_cast<gid_t>(likeStatus.group);
-    if ((mine.st_uid != owner || mine.st_gid != group) && ::fchown(fd, owner, group) != 0)
+    for (const char* name = names.data(); name < names.data() + size;
+         name += std::char_traits<char>::length(name) + 1) {
+        // The system labels a new file itself (security.*): those stay the new file's own.
+        if (std::string_view(name).starts_with("security."))
+            continue;
+        ssize_t length = ::getxattr(file.c_str(), name, nullptr, 0);
+        if (length < 0)
+            return Error::last();
+        std::string value(static_cast<std::size_t>(length), '\0');
+        length = ::getxattr(file.c_str(), name, value.data(), value.size());
+        if (length < 0)
+            return Error::last();
+        value.resize(static_cast<std::size_t>(length));
+        out.extended.emplace_back(name, std::move(value));
+    }
+    return {};
+}
+
+Error give_attributes(int fd, const Status& mine, const Attributes& like)
+{
+    const Status& model = like.status;
+    if ((mine.owner != model.owner || mine.group != model.group) &&
+        ::fchown(fd, static_cast<uid_t>(model.owner), static_cast<gid_t>(model.group)) != 0)
         return Error::last();
     // After the owner: a change of owner clears the set-id bits.
-    if (::fchmod(fd, static_cast<mode_t>(likeStatus.mode)) != 0)
+    if (::fchmod(fd, static_cast<mode_t>(model.mode)) != 0)
         return Error::last();
     // After the permissions: an access ACL sets the group bits from its mask.
-    return copy_extended_attributes(fd, like);
+    for (const auto& [name, value] : like.extended)
+        if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
+            return Error::last();
+    return {};
 }
+
+Error rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 ? Error{} : Error::last(); }
 
 Error rename_over(const std::filesystem::path& from, const std::filesystem::path& to)
 {
@@ -451,12 +460,11 @@ long long read_some(int fd, char* buffer, std::size_t size)
     }
 }
 
-Error read_all(int fd, std::string& bytes, std::uint64_t limit)
+Error read_all(int fd, std::string& bytes, std::uint64_t sizeHint, std::uint64_t limit)
 {
-    std::size_t used = bytes.size();
+    std::size_t used = 0;
     // One more than the file's size, so the end is seen without growing.
-    if (Status status; !status_of(fd, status) && status.kind == Kind::Regular)
-        bytes.resize(used + static_cast<std::size_t>(std::min<std::uint64_t>(status.size, limit)) + 1);
+    bytes.resize(static_cast<std::size_t>(std::min(sizeHint, limit)) + 1);
     for (;;) {
         if (used == bytes.size())
             bytes.resize(static_cast<std::size_t>(

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vandralis::native {
 
@@ -65,8 +67,9 @@ int create_new(const std::filesystem::path& file, Error& error);
 // Reads what is there, up to `size` bytes: the count, 0 at the end, -1 with errno set. An
 // interrupted read is tried again.
 long long read_some(int fd, char* buffer, std::size_t size);
-// Reads from `fd` to its end, appending to `bytes`; stops with EFBIG past `limit` bytes.
-Error read_all(int fd, std::string& bytes, std::uint64_t limit);
+// Reads from `fd` to its end into `bytes`, `sizeHint` the size the file had a moment ago;
+// stops with EFBIG past `limit` bytes.
+Error read_all(int fd, std::string& bytes, std::uint64_t sizeHint, std::uint64_t limit);
 Error write_all(int fd, std::string_view bytes);
 Error flush_to_disk(int fd);
 Error close_file(int fd);
@@ -95,9 +98,19 @@ Error may_write(const std::filesystem::path& file);
 // can with a group of their own. Where not, the name of the owner (and group) it could not keep.
 bool can_keep_owner(const Status& like, std::string& whose);
 
-// Gives the open file the owner, group, permissions and extended attributes (POSIX ACLs
-// included) of the file `like`, whose status is `likeStatus`.
-Error take_attributes(int fd, const std::filesystem::path& like, const Status& likeStatus);
+// What a new file takes over from the file it replaces: owner, group and permissions (in
+// `status`), and the extended attributes, POSIX ACLs included.
+struct Attributes {
+    Status status;
+    std::vector<std::pair<std::string, std::string>> extended;  // name, value
+};
+// Reads the attributes of `file`, whose status is `status`.
+Error read_attributes(const std::filesystem::path& file, const Status& status, Attributes& out);
+// Gives the open file `fd`, whose status is `mine`, the attributes `like`.
+Error give_attributes(int fd, const Status& mine, const Attributes& like);
+
+// Starts reading `fd` from its beginning again.
+Error rewind(int fd);
 
 // Renames `from` over `to`, replacing it (MoveFileEx on Windows, which replaces too).
 Error rename_over(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -1,5 +1,6 @@
 #include "script/reader.h"
 
+#include <algorithm>
 #include <string>
 
 #include "script/file_io.h"
@@ -12,6 +13,8 @@ namespace vandralis {
 FieldMask read_script(std::string_view bytes, SaveValues& values, SaveLines& lines)
 {
     SaveLines fresh;
+    // Lines are rarely shorter than this: one allocation of the store, not a dozen.
+    fresh.lines.reserve(std::min(bytes.size() / 24 + 1, SaveLines::kCapacity));
     SectionWalk walk;
     FieldMask assigned;
     for_each_line(bytes, [&](std::string_view raw, std::string_view) {

@@ -1,5 +1,6 @@
 #include "script/script_edit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -32,10 +33,11 @@ Code compare_with(const fs::path& file, std::string_view bytes, const native::St
     if (now.kind != native::Kind::Regular || !native::same_identity(now, read) ||
         now.size != bytes.size() || now.modified != read.modified)
         return Code::Changed;
-    char piece[64 * 1024];
+    // Pieces of up to a MiB: a savegame in one read, and its end seen with one more.
+    std::string piece(std::min<std::size_t>(bytes.size() + 1, std::size_t(1) << 20), '\0');
     std::size_t at = 0;
     for (;;) {
-        const long long n = native::read_some(opened.fd(), piece, sizeof piece);
+        const long long n = native::read_some(opened.fd(), piece.data(), piece.size());
         if (n < 0) {
             error = native::Error::last();
             return Code::ReadFailed;
@@ -43,7 +45,7 @@ Code compare_with(const fs::path& file, std::string_view bytes, const native::St
         if (n == 0)
             return at == bytes.size() ? Code::Ok : Code::Changed;
         const auto count = static_cast<std::size_t>(n);
-        if (count > bytes.size() - at || std::memcmp(piece, bytes.data() + at, count) != 0)
+        if (count > bytes.size() - at || std::memcmp(piece.data(), bytes.data() + at, count) != 0)
             return Code::Changed;
         at += count;
     }
@@ -138,8 +140,10 @@ ScriptResult ScriptEdit::open(Lock keep)
     auto r = lock();
     std::string bytes;
     native::Status status;
+    // Read through the descriptor the lock is on, where there is one.
     if (r)
-        r = read_file(path_, bytes, &status);
+        r = lock_.fd() >= 0 ? read_file(lock_.fd(), path_, bytes, &status)
+                            : read_file(path_, bytes, &status);
     if (r)
         r = wait_while_written(bytes, status);
     if (keep == Lock::Release || !r)
@@ -212,18 +216,20 @@ ScriptResult ScriptEdit::check_replaceable(fs::path& target, native::Status& sta
     // Replace what a link points to, not the link: the link stays and the file it names gets
     // the new content.
     target = path_;
-    if (native::Status link; !native::status_of(path_, link, false) &&
-                             link.kind == native::Kind::Link) {
+    if (auto e = native::status_of(path_, status, false))
+        return ScriptResult::failure(Code::WriteFailed, path_,
+                                     "cannot be examined: " + e.text() + ".");
+    if (status.kind == native::Kind::Link) {
         std::error_code ec;
         target = fs::canonical(path_, ec);
         if (ec)
             return ScriptResult::failure(Code::WriteFailed, path_,
                                          "is a link to a file that cannot be found: " +
                                              ec.message() + ".");
+        if (auto e = native::status_of(target, status))
+            return ScriptResult::failure(Code::WriteFailed, path_,
+                                         "cannot be examined: " + e.text() + ".");
     }
-    if (auto e = native::status_of(target, status))
-        return ScriptResult::failure(Code::WriteFailed, path_,
-                                     "cannot be examined: " + e.text() + ".");
     return check_writable_file(path_, target, status);
 }
 
@@ -272,8 +278,9 @@ ScriptResult ScriptEdit::put_in_place(TemporaryFile& staged, const fs::path& tar
                 const fs::path kept = staged.path();
                 staged.keep();
                 ScriptResult r = changed_since_read(path_);
-                r.reason += " Its new version could not be swapped back out and is kept as " +
-                            path_text(kept) + "; " + path_text(path_) + " holds this save.";
+                r.reason += " The game's version could not be put back and is kept as " +
+                            path_text(kept) + "; " + path_text(path_) +
+                            " holds the values of this save.";
                 return r;
             }
             std::vector<fs::path> leftovers;
@@ -338,8 +345,11 @@ ScriptResult ScriptEdit::replace(std::string_view text)
     };
     if (auto r = check_replaceable(target, status); !r)
         return fail(r);
+    native::Attributes attributes;
+    if (auto e = native::read_attributes(target, status, attributes))
+        return fail(step_failure(path_, "cannot read its attributes", e));
     TemporaryFile staged;
-    if (auto r = staged.write(target, text, target, status, path_); !r)
+    if (auto r = staged.write(target, text, &attributes, path_); !r)
         return fail(r);
     if (auto r = check_unchanged(); !r)
         return fail(r, &staged);
@@ -369,12 +379,15 @@ ScriptResult ScriptEdit::replace_with_backup(std::string_view text, const fs::pa
         return fail(r);
     if (auto r = check_backup(backup); !r)
         return fail(r);
+    native::Attributes attributes;
+    if (auto e = native::read_attributes(target, status, attributes))
+        return fail(step_failure(path_, "cannot read its attributes", e));
 
     // 1. Both new files complete on disk, neither in place. The backup is the script as read,
-    //    with the script's owner and permissions: it holds the same game.
-    if (auto r = backupStaged.write(backup, bytes_, target, status, backup); !r)
+    //    with the script's owner, permissions and attributes: it holds the same game.
+    if (auto r = backupStaged.write(backup, bytes_, &attributes, backup); !r)
         return fail(r);
-    if (auto r = scriptStaged.write(target, text, target, status, path_); !r)
+    if (auto r = scriptStaged.write(target, text, &attributes, path_); !r)
         return fail(r);
     // 2. Nothing moves unless the script is still what was read.
     if (auto r = check_unchanged(); !r)

@@ -72,6 +72,8 @@ void ScriptLock::release()
 
 bool ScriptLock::held() const { return handle_ != nullptr; }
 
+int ScriptLock::fd() const { return -1; }
+
 #else
 
 ScriptResult ScriptLock::acquire(const fs::path& script, milliseconds patience)
@@ -144,6 +146,8 @@ void ScriptLock::release()
 }
 
 bool ScriptLock::held() const { return fd_ >= 0; }
+
+int ScriptLock::fd() const { return fd_; }
 
 #endif
 

@@ -35,6 +35,8 @@ public:
     void release();
     // Whether a lock is held now; false also where the file system has none.
     bool held() const;
+    // The script, open, where the lock is taken on it: it can be read from here. -1 otherwise.
+    int fd() const;
 
 private:
 #ifdef _WIN32

@@ -166,8 +166,7 @@ void TemporaryFile::forget()
 }
 
 ScriptResult TemporaryFile::write(const fs::path& target, std::string_view bytes,
-                                  const fs::path& like, const native::Status& likeStatus,
-                                  const fs::path& named)
+                                  const native::Attributes* like, const fs::path& named)
 {
     // A fresh name, watched before the file exists.
     native::Error error;
@@ -211,17 +210,18 @@ ScriptResult TemporaryFile::write(const fs::path& target, std::string_view bytes
 
     if (auto e = step(SaveStep::Write, [&] { return native::write_all(fd, bytes); }))
         return fail("cannot write the new content", e);
+    // The written content's identity, size and time, which nothing after this changes.
+    if (auto e = native::status_of(fd, status_))
+        return fail("cannot read back the new content's time", e);
     // Only now the file takes its model's attributes: while written it was its owner's alone,
     // since it may be a copy of a file others may not read.
-    if (!like.empty())
-        if (auto e = native::take_attributes(fd, like, likeStatus))
+    if (like)
+        if (auto e = native::give_attributes(fd, status_, *like))
             return fail("cannot give the new content the file's owner, permissions and "
                         "attributes",
                         e);
     if (auto e = step(SaveStep::Flush, [&] { return native::flush_to_disk(fd); }))
         return fail("cannot flush the new content to disk", e);
-    if (auto e = native::status_of(fd, status_))
-        return fail("cannot read back the new content's time", e);
     const int closing = fd;
     fd = -1;
     native::Error closed = native::close_file(closing);

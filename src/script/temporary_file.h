@@ -51,13 +51,11 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    // Creates the file beside `target`, writes `bytes`, gives it the owner, group,
-    // permissions and extended attributes of `like` (whose status is `likeStatus`, a regular
-    // file) or keeps it private when `like` is empty, flushes it to disk and closes it.
-    // A failure names `named`, the file as the user knows it.
+    // Creates the file beside `target`, writes `bytes`, gives it the attributes `like` (owner,
+    // group, permissions, extended attributes) or keeps it private when there are none,
+    // flushes it to disk and closes it. A failure names `named`, the file as the user knows it.
     ScriptResult write(const std::filesystem::path& target, std::string_view bytes,
-                       const std::filesystem::path& like, const native::Status& likeStatus,
-                       const std::filesystem::path& named);
+                       const native::Attributes* like, const std::filesystem::path& named);
 
     const std::filesystem::path& path() const { return path_; }
     // The written file: its identity, size and time, which it keeps when renamed.

@@ -1,5 +1,9 @@
 #include "script/writer.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "script/walk.h"
 
 namespace vandralis {
@@ -46,7 +50,12 @@ ScriptResult check_new_value(const FieldDef& field, std::string_view bytes)
                                  std::string(field.name));
 }
 
-std::string render_script(const SaveValues& values, const SaveValues& asRead, SaveLines& lines)
+namespace {
+
+// The script text from the stored lines, with the lines of changed values rebuilt; `rebuilt`
+// receives each rebuilt line's index and text.
+std::string render(const SaveValues& values, const SaveValues& asRead, const SaveLines& lines,
+                   std::vector<std::pair<std::size_t, std::string>>& rebuilt)
 {
     const FieldMask changed = changed_fields(values, asRead);
     std::size_t size = 0;
@@ -57,14 +66,33 @@ std::string render_script(const SaveValues& values, const SaveValues& asRead, Sa
 
     // Every matching line is rewritten, not only the first; each is tested as it was read.
     SectionWalk walk;
-    for (auto& line : lines.lines) {
+    for (std::size_t k = 0; k < lines.lines.size(); ++k) {
+        const std::string& line = lines.lines[k];
+        std::optional<std::string> built;
         if (const FieldGroup group = walk.step(line))
-            if (auto built = build_line(line, group, values, changed))
-                line = std::move(*built);
-        out += line;
+            built = build_line(line, group, values, changed);
+        out += built ? *built : line;
         out += "\r\n";
+        if (built)
+            rebuilt.emplace_back(k, std::move(*built));
     }
     return out;
+}
+
+void take(SaveLines& lines, std::vector<std::pair<std::size_t, std::string>>& rebuilt)
+{
+    for (auto& [k, line] : rebuilt)
+        lines.lines[k] = std::move(line);
+}
+
+}  // namespace
+
+std::string render_script(const SaveValues& values, const SaveValues& asRead, SaveLines& lines)
+{
+    std::vector<std::pair<std::size_t, std::string>> rebuilt;
+    std::string text = render(values, asRead, lines, rebuilt);
+    take(lines, rebuilt);
+    return text;
 }
 
 namespace {
@@ -78,11 +106,11 @@ ScriptResult write_back(ScriptEdit& Save, const std::filesystem::path* backup,
     }
     // The store takes the rewritten lines only once they are on disk: a failed Save tried again
     // rebuilds the lines as read, not the lines it built the first time.
-    SaveLines rewritten = lines;
-    const std::string text = render_script(values, asRead, rewritten);
+    std::vector<std::pair<std::size_t, std::string>> rebuilt;
+    const std::string text = render(values, asRead, lines, rebuilt);
     ScriptResult saved = backup ? Save.replace_with_backup(text, *backup) : Save.replace(text);
     if (saved)
-        lines = std::move(rewritten);
+        take(lines, rebuilt);
     return saved;
 }
 
