@@ -4,8 +4,30 @@ include(GNUInstallDirs)
 set(VANDRALIS_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/vandralis-editor)
 
 install(TARGETS vandralis-save RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES docs/vandralis-save.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES LICENSE README.md data/copyright DESTINATION ${VANDRALIS_DOCDIR})
+install(FILES LICENSE README.md NEWS.md data/copyright DESTINATION ${VANDRALIS_DOCDIR})
+
+if(UNIX)
+  # The manual pages and the Debian changelog go in gzipped, as Debian's policy asks, with -n
+  # so that the gzip header holds no file name or time and the package builds the same bytes
+  # twice. vandralis_gzip(SOURCE OUTPUT): PROJECT_SOURCE_DIR/SOURCE to PROJECT_BINARY_DIR/OUTPUT.
+  find_program(VANDRALIS_GZIP gzip REQUIRED)
+  function(vandralis_gzip source output)
+    get_filename_component(folder ${PROJECT_BINARY_DIR}/${output} DIRECTORY)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+      COMMAND ${VANDRALIS_GZIP} -9n -c ${PROJECT_SOURCE_DIR}/${source} > ${PROJECT_BINARY_DIR}/${output}
+      DEPENDS ${PROJECT_SOURCE_DIR}/${source})
+    set_property(GLOBAL APPEND PROPERTY VANDRALIS_GZIPPED ${PROJECT_BINARY_DIR}/${output})
+  endfunction()
+  vandralis_gzip(docs/vandralis-save.1 man/vandralis-save.1.gz)
+  vandralis_gzip(docs/vandralis-editor.1 man/vandralis-editor.1.gz)
+  vandralis_gzip(data/debian/changelog doc/changelog.gz)
+  get_property(gzipped GLOBAL PROPERTY VANDRALIS_GZIPPED)
+  add_custom_target(vandralis_gzipped_docs ALL DEPENDS ${gzipped})
+  install(FILES ${PROJECT_BINARY_DIR}/man/vandralis-save.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz DESTINATION ${VANDRALIS_DOCDIR})
+endif()
 
 if(VANDRALIS_BUILD_GUI)
   install(TARGETS vandralis-editor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -14,20 +36,29 @@ if(VANDRALIS_BUILD_GUI)
   install(FILES data/${VANDRALIS_APP_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(DIRECTORY data/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+  if(UNIX)
+    install(FILES ${PROJECT_BINARY_DIR}/man/vandralis-editor.1.gz
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
 endif()
 
 set(CPACK_PACKAGE_NAME vandralis-editor)
 set(CPACK_PACKAGE_VENDOR "The Vandralis savegame editor's developers")
 set(CPACK_PACKAGE_CONTACT "The Vandralis savegame editor's developers <editor@vandralis.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "savegame editor for the game Vandralis")
+# Lines of at most 80 characters, as Debian's policy asks.
 set(CPACK_PACKAGE_DESCRIPTION
-  "Edits the values of a Vandralis savegame: time of day, objective, energy, position,\n\
-direction, artefacts, flight, backpack and the first island, writing every other line\n\
-back byte for byte. With the command-line tool vandralis-save.\n\
+  "Edits the values of a Vandralis savegame: the time of day, the objective,\n\
+the character's energy, position, direction, artefacts, flight and backpack,\n\
+and the first island's position and direction, writing every other line back\n\
+byte for byte. With the command-line tool vandralis-save.\n\
 License: GPL-3.0-or-later.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# An editor for a game's files, not a game.
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# Installed programs without their symbols.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the Qt and C++ libraries, as dpkg-shlibdeps finds them
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vandralis.invalid/savegame-editor")

@@ -6,6 +6,6 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev googletest l
 # A real X server and input events for the end-to-end test; strace to see the calls a save makes.
 E2E_PACKAGES=(xvfb xauth xdotool x11-utils strace imagemagick)
 # Building and checking the Debian package.
-PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils appstream groff-base)
+PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils appstream groff-base lintian)
 # Checks over the source tree.
 LINT_PACKAGES=(shellcheck)
