@@ -45,18 +45,12 @@ win=$(wait_window '^Vandralis - Savegame editor 0\.1$') ||
 eval "$(xdotool getwindowgeometry --shell "$win")"
 cx=$X
 cy=$((Y + HEIGHT - client_height))
-thumbnail 2
-# The pick fills the fields and captions the group "Savegame - 3": the picture is taken once
-# two captures a moment apart agree.
-import -window "$win" "$work/a.png"
-for _ in $(seq 20); do
-  sleep 0.2
-  import -window "$win" "$work/b.png"
-  [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)" = 0 ] && break
-  mv "$work/b.png" "$work/a.png"
-done
+wait_still "$win"
+# The pick fills the fields and captions the group "Savegame - 3".
+after_redraw "$win" thumbnail 2 || { echo "picking slot 3 changed nothing" >&2; exit 1; }
+import -window "$win" "$work/window.png"
 mkdir -p "$(dirname "$out")"
 # Without the time and date chunks ImageMagick adds, so a remake of the same window is the
 # same file.
-convert "$work/b.png" -strip -define png:exclude-chunks=date,time "$out"
+convert "$work/window.png" -strip -define png:exclude-chunks=date,time "$out"
 echo "wrote $out ($(identify -format '%wx%h' "$out"))"
