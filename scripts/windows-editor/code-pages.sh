@@ -14,7 +14,8 @@ drive_c=$prefix/drive_c
 appdata="$drive_c/users/$(id -un)/AppData/Roaming/vandralis-editor"
 
 # A fresh copy of the editor in C:\$1 answers the first-run prompt with the folder C:\$3\...;
-# its Path.dat must then be the file $2 or, when $2 is empty, not exist anywhere.
+# its Path.dat must then be the file $2 or, when $2 is empty, not exist anywhere. Every failure
+# is counted (fail) before it returns 1.
 first_run() {
   local copy="$drive_c/$1" expected=$2 name=$1
   shift 2
@@ -42,7 +43,7 @@ printf '%s\r\n' "C:\\Games\\1251\\$russian" | iconv -f UTF-8 -t CP1251 >"$work/P
   # The Windows locale (and ANSI code page) from LC_CTYPE; Wine's own words stay English.
   export LC_ALL='' LC_CTYPE=ru_RU.UTF-8 LC_MESSAGES=en_US.UTF-8
   failures=0
-  first_run "Editor 1251" "$work/Path.dat.1251" Games 1251 ""
+  first_run "Editor 1251" "$work/Path.dat.1251" Games 1251 "" || true
   # The second start finds the folder through that Path.dat.
   restart_shows_thumbnails "$drive_c/Editor 1251" "code page 1251" \
     "the second start shows the folder's thumbnails"
@@ -50,5 +51,5 @@ printf '%s\r\n' "C:\\Games\\1251\\$russian" | iconv -f UTF-8 -t CP1251 >"$work/P
 ) || failures=$((failures + $?))
 
 mkdir -p "$drive_c/Games/Omega/Ωmega"
-first_run "Editor Omega" "" Games Omega ""
+first_run "Editor Omega" "" Games Omega "" || true
 finish

@@ -23,7 +23,7 @@ save=$game/Run/save
 start_editor "$program"
 prompt_shot=first-run-folder-chooser
 if answer_folder_prompt Games 1252 ""; then
-  answer_first_run_message "first run"
+  answer_first_run_message "first run" || true
 fi
 printf '%s\r\n' "C:\\Games\\1252\\$game_name" | iconv -f UTF-8 -t CP1252 >"$work/Path.dat.expected"
 if cmp -s "$program/Path.dat" "$work/Path.dat.expected"; then

@@ -30,7 +30,7 @@ fi
 start_editor "$installed"
 prompt_shot=folder-chooser
 if answer_folder_prompt Games ""; then
-  answer_first_run_message "first run"
+  answer_first_run_message "first run" || true
 fi
 [ ! -e "$installed/Path.dat" ] || fail "a Path.dat appeared beside the .exe"
 same_bytes "$appdata/Path.dat" "$work/Path.dat.expected" "Path.dat is in %APPDATA%\\vandralis-editor"

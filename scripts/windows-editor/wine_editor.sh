@@ -88,17 +88,16 @@ start_display() {
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   # Wine takes the Windows locale, and with it the ANSI code page, from the Linux locale, and
   # names Linux files in that locale's character set. English (code page 1252) and Russian
-  # (1251) with UTF-8 file names, built once into the build folder, so that the machine's own
-  # locales do not matter.
+  # (1251) with UTF-8 file names, built here so that the machine's own locales do not matter,
+  # and where the user nobody can read them.
   local l
-  mkdir -p "$build/wine-locales"
+  mkdir -p "$work/locale"
   for l in en_US ru_RU; do
-    [ -f "$build/wine-locales/$l.UTF-8/LC_CTYPE" ] ||
-      localedef -i "$l" -f UTF-8 "$build/wine-locales/$l.UTF-8" >/dev/null 2>&1 ||
-      [ -f "$build/wine-locales/$l.UTF-8/LC_CTYPE" ] ||
+    localedef -i "$l" -f UTF-8 "$work/locale/$l.UTF-8" >/dev/null 2>&1 ||
+      [ -f "$work/locale/$l.UTF-8/LC_CTYPE" ] ||
       { echo "FAIL: cannot build the locale $l" >&2; exit 1; }
   done
-  export LOCPATH=$build/wine-locales LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
+  export LOCPATH=$work/locale LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
 }
 
 # Makes a fresh Wine prefix at $1, for the user that "${as_user[@]}" runs as: Wine draws the
@@ -217,7 +216,8 @@ answer_folder_prompt() {
 }
 
 # Answers the message that follows the folder prompt (the thanks, or why the folder was
-# refused) and waits for the editor to end; $1 names the case for the screenshot.
+# refused) and waits for the editor to end; $1 names the case for the screenshot. A failure is
+# counted (fail) before it returns 1.
 answer_first_run_message() {
   local message
   message=$(settled_window '^Vandralis - Savegame editor$') ||
