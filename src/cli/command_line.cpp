@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app_info.h"
 #include "script/save_values.h"
 
 namespace vandralis::cli {
