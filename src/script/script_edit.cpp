@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -33,11 +34,13 @@ Code compare_with(const fs::path& file, std::string_view bytes, const native::St
     if (now.kind != native::Kind::Regular || !native::same_identity(now, read) ||
         now.size != bytes.size() || now.modified != read.modified)
         return Code::Changed;
-    // Pieces of up to a MiB: a savegame in one read, and its end seen with one more.
-    std::string piece(std::min<std::size_t>(bytes.size() + 1, std::size_t(1) << 20), '\0');
+    // Pieces of up to a MiB: a savegame in one read, and its end seen with one more. The
+    // buffer is not cleared first; every byte compared was read into it.
+    const std::size_t size = std::min<std::size_t>(bytes.size() + 1, std::size_t(1) << 20);
+    const auto piece = std::make_unique_for_overwrite<char[]>(size);
     std::size_t at = 0;
     for (;;) {
-        const long long n = native::read_some(opened.fd(), piece.data(), piece.size());
+        const long long n = native::read_some(opened.fd(), piece.get(), size);
         if (n < 0) {
             error = native::Error::last();
             return Code::ReadFailed;
@@ -45,7 +48,7 @@ Code compare_with(const fs::path& file, std::string_view bytes, const native::St
         if (n == 0)
             return at == bytes.size() ? Code::Ok : Code::Changed;
         const auto count = static_cast<std::size_t>(n);
-        if (count > bytes.size() - at || std::memcmp(piece.data(), bytes.data() + at, count) != 0)
+        if (count > bytes.size() - at || std::memcmp(piece.get(), bytes.data() + at, count) != 0)
             return Code::Changed;
         at += count;
     }
