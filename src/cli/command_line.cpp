@@ -13,9 +13,10 @@ constexpr std::string_view kUsage =
     R"(Usage:
   vandralis-save show FILE
   vandralis-save set [--no-backup] [--dry-run] [--raw] FILE FIELD=VALUE...
+  vandralis-save history [--json] FILE
+  vandralis-save restore [--no-backup] [--dry-run] FILE ID
   vandralis-save --help | --version
-  vandralis-save show --help
-  vandralis-save set --help
+  vandralis-save COMMAND --help
 
 Shows and edits the values of a Vandralis savegame script (Run/save/SlotN.n or
 Quicksave.n), with the same rules as the editor.
@@ -89,6 +90,36 @@ is waited for; a FILE the game writes while set runs is left as the game wrote i
 fails.
 )";
 
+constexpr std::string_view kHistoryHelp =
+    R"(Usage: vandralis-save history [--json] FILE
+
+Lists the restore points of the savegame script FILE, newest first: each state this program
+(the editor's Save, set, restore, or the rewrite in line form when a savegame is opened) kept
+before it replaced FILE. For each: its ID, its local time, what replaced it, and what restoring
+it would change compared with FILE now, field by field (charEnergy 100 → 90).
+
+  --json  print a JSON array instead, one object a point:
+            {"id": 3, "time": "2026-12-13T04:10:02Z", "trigger": "set", "bytes": 5120,
+             "changes": {"charEnergy": ["100", "90"]}}
+          time in UTC; changes holds the fields that differ, as [value now, value in the
+          point], the values as show prints them. No points: [].
+
+The points live in $XDG_DATA_HOME/vandralis-editor/restore-points/ (~/.local/share/... by
+default; %LOCALAPPDATA%andralis-editorestore-points\ on Windows): the newest 50 of each
+savegame and the first ever kept.
+)";
+
+constexpr std::string_view kRestoreHelp =
+    R"(Usage: vandralis-save restore [--no-backup] [--dry-run] FILE ID
+
+Writes restore point ID of FILE (see vandralis-save history FILE) back as FILE, as set writes:
+under FILE's lock, only if FILE is still as it was read, after copying it to its backup. FILE
+as it is now is kept as a restore point first, so a restore can itself be undone.
+
+  --no-backup  make no backup copy
+  --dry-run    change nothing; print what restoring would change, field by field
+)";
+
 bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 // The arguments are UTF-8 (main.cpp makes them so on Windows too). On Windows a path built from
@@ -104,9 +135,12 @@ std::filesystem::path file_argument(const std::string& arg)
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// Options of `command` up to FILE; "--" ends them, for a FILE whose name begins with "-".
+// The options a command takes besides --help and --version.
+enum Option : unsigned { kNoBackup = 1, kDryRun = 2, kRaw = 4, kJson = 8 };
+
+// Options of a command up to FILE; "--" ends them, for a FILE whose name begins with "-".
 // Returns false on an unknown option.
-bool parse_options(const std::vector<std::string>& args, std::size_t& next, bool allowSetOptions,
+bool parse_options(const std::vector<std::string>& args, std::size_t& next, unsigned allowed,
                    Invocation& invocation, Invocation::Command help, std::string& error)
 {
     for (; next < args.size() && args[next].starts_with("-") && args[next] != "-"; ++next) {
@@ -119,18 +153,34 @@ bool parse_options(const std::vector<std::string>& args, std::size_t& next, bool
             invocation.command = help;
         } else if (option == "--version") {
             invocation.command = Invocation::Command::Version;
-        } else if (allowSetOptions && option == "--no-backup") {
+        } else if ((allowed & kNoBackup) && option == "--no-backup") {
             invocation.noBackup = true;
-        } else if (allowSetOptions && option == "--dry-run") {
+        } else if ((allowed & kDryRun) && option == "--dry-run") {
             invocation.dryRun = true;
-        } else if (allowSetOptions && option == "--raw") {
+        } else if ((allowed & kRaw) && option == "--raw") {
             invocation.raw = true;
+        } else if ((allowed & kJson) && option == "--json") {
+            invocation.json = true;
         } else {
             error = "unknown option " + quoted(option) + "; see vandralis-save --help";
             return false;
         }
     }
     return true;
+}
+
+// A restore point's ID: a positive decimal number.
+bool parse_id(const std::string& text, std::uint64_t& id)
+{
+    if (text.empty() || text.size() > 18)
+        return false;
+    id = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        id = id * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return id > 0;
 }
 
 }  // namespace
@@ -142,6 +192,8 @@ std::string_view show_help_text()
     return text;
 }
 std::string_view set_help_text() { return kSetHelp; }
+std::string_view history_help_text() { return kHistoryHelp; }
+std::string_view restore_help_text() { return kRestoreHelp; }
 std::string version_text() { return std::string("vandralis-save ") + VANDRALIS_VERSION + "\n"; }
 
 bool parse_command_line(const std::vector<std::string>& args, Invocation& invocation,
@@ -157,17 +209,41 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
 
     const std::string& command = args[0];
     std::size_t next = 1;
-    if (command == "show") {
-        invocation.command = Invocation::Command::Show;
-        if (!parse_options(args, next, false, invocation, Invocation::Command::ShowHelp, error))
+    using Command = Invocation::Command;
+    // show FILE and history FILE: options, then exactly one FILE.
+    if (command == "show" || command == "history") {
+        const bool show = command == "show";
+        invocation.command = show ? Command::Show : Command::History;
+        if (!parse_options(args, next, show ? 0u : kJson, invocation,
+                           show ? Command::ShowHelp : Command::HistoryHelp, error))
             return false;
-        if (invocation.command != Invocation::Command::Show)
+        if (invocation.command != (show ? Command::Show : Command::History))
             return true;
         if (args.size() - next != 1) {
-            error = "show takes exactly one FILE; see vandralis-save show --help";
+            error = command + " takes exactly one FILE; see vandralis-save " + command + " --help";
             return false;
         }
         invocation.file = file_argument(args[next]);
+        return true;
+    }
+    if (command == "restore") {
+        invocation.command = Command::Restore;
+        if (!parse_options(args, next, kNoBackup | kDryRun, invocation, Command::RestoreHelp,
+                           error))
+            return false;
+        if (invocation.command != Command::Restore)
+            return true;
+        if (args.size() - next != 2) {
+            error = "restore takes a FILE and the ID of one of its restore points; see "
+                    "vandralis-save restore --help";
+            return false;
+        }
+        invocation.file = file_argument(args[next]);
+        if (!parse_id(args[next + 1], invocation.id)) {
+            error = quoted(args[next + 1]) + " is no restore point's ID (a number such as 3); see "
+                                              "vandralis-save history FILE";
+            return false;
+        }
         return true;
     }
     if (command != "set") {
@@ -175,10 +251,11 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
         return false;
     }
 
-    invocation.command = Invocation::Command::Set;
-    if (!parse_options(args, next, true, invocation, Invocation::Command::SetHelp, error))
+    invocation.command = Command::Set;
+    if (!parse_options(args, next, kNoBackup | kDryRun | kRaw, invocation, Command::SetHelp,
+                       error))
         return false;
-    if (invocation.command != Invocation::Command::Set)
+    if (invocation.command != Command::Set)
         return true;
     if (next >= args.size()) {
         error = "set needs a FILE and at least one FIELD=VALUE; see vandralis-save set --help";

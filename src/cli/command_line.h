@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,14 +10,27 @@ namespace vandralis::cli {
 
 // What the user asked for on the command line, before any file is touched.
 struct Invocation {
-    enum class Command { Usage, Version, ShowHelp, SetHelp, Show, Set };
+    enum class Command {
+        Usage,
+        Version,
+        ShowHelp,
+        SetHelp,
+        HistoryHelp,
+        RestoreHelp,
+        Show,
+        Set,
+        History,
+        Restore,
+    };
 
     Command command = Command::Usage;
     std::filesystem::path file;
     std::vector<std::string> assignments;  // FIELD=VALUE, each with a field name and a "="
     bool noBackup = false;
     bool dryRun = false;
-    bool raw = false;  // write number fields as given, unchecked
+    bool raw = false;   // write number fields as given, unchecked
+    bool json = false;  // history as JSON
+    std::uint64_t id = 0;  // the restore point to restore
 };
 
 // Parses the arguments after the program name. On a malformed command line returns false and
@@ -28,6 +42,8 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
 std::string_view usage_text();
 std::string_view show_help_text();
 std::string_view set_help_text();
+std::string_view history_help_text();
+std::string_view restore_help_text();
 std::string version_text();
 
 }  // namespace vandralis::cli

@@ -6,6 +6,7 @@
 
 #include "cli/command_line.h"
 
+
 namespace vandralis::cli {
 
 inline constexpr int kExitOk = 0;
@@ -33,5 +34,12 @@ int run_show(const Invocation& invocation, std::ostream& out, std::ostream& err)
 // `vandralis-save set [--no-backup] [--dry-run] FILE FIELD=VALUE...`: checks everything
 // before it touches a file, so a refused run leaves FILE and its backup as they were.
 int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err);
+
+// `vandralis-save history [--json] FILE`: the restore points of FILE, newest first.
+int run_history(const Invocation& invocation, std::ostream& out, std::ostream& err);
+
+// `vandralis-save restore [--no-backup] [--dry-run] FILE ID`: writes restore point ID back
+// as set writes, after keeping FILE as it is as a restore point of its own.
+int run_restore(const Invocation& invocation, std::ostream& out, std::ostream& err);
 
 }  // namespace vandralis::cli

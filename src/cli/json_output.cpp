@@ -47,6 +47,15 @@ std::string json_string(std::string_view utf8)
     return out;
 }
 
+std::string field_to_json(const FieldDef& field, const SaveValues& values)
+{
+    if (field.text)
+        return json_string(cp1252_to_utf8(values.*field.text));
+    if (field.flag)
+        return values.*field.flag ? "true" : "false";
+    return std::to_string(values.*field.choice);
+}
+
 std::string values_to_json(const SaveValues& values, std::size_t lineCount)
 {
     std::string out = "{\n";
@@ -54,12 +63,7 @@ std::string values_to_json(const SaveValues& values, std::size_t lineCount)
         out += "  \"";
         out += field.name;
         out += "\": ";
-        if (field.text)
-            out += json_string(cp1252_to_utf8(values.*field.text));
-        if (field.flag)
-            out += values.*field.flag ? "true" : "false";
-        if (field.choice)
-            out += std::to_string(values.*field.choice);
+        out += field_to_json(field, values);
         out += ",\n";
     }
     out += "  \"lineCount\": " + std::to_string(lineCount);

@@ -52,6 +52,10 @@ int run(const vandralis::cli::Invocation& invocation)
     switch (invocation.command) {
     case Invocation::Command::Show: return run_show(invocation, std::cout, std::cerr);
     case Invocation::Command::Set: return run_set(invocation, std::cout, std::cerr);
+    case Invocation::Command::History: return run_history(invocation, std::cout, std::cerr);
+    case Invocation::Command::Restore: return run_restore(invocation, std::cout, std::cerr);
+    case Invocation::Command::HistoryHelp: std::cout << history_help_text(); break;
+    case Invocation::Command::RestoreHelp: std::cout << restore_help_text(); break;
     case Invocation::Command::ShowHelp: std::cout << show_help_text(); break;
     case Invocation::Command::SetHelp: std::cout << set_help_text(); break;
     case Invocation::Command::Version: std::cout << version_text(); break;

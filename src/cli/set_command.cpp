@@ -11,6 +11,7 @@
 #include "script/file_io.h"
 #include "script/lines.h"
 #include "script/reader.h"
+#include "script/restore_points.h"
 #include "script/script_edit.h"
 #include "script/walk.h"
 #include "script/writer.h"
@@ -122,6 +123,9 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
     // the editor) saving the same file is waited for and this run reads what that one wrote. A
     // dry run writes nothing and needs no lock.
     ScriptEdit edit(invocation.file);
+    // Every write keeps the state it replaces as a restore point first.
+    const RestorePoints points = RestorePoints::for_user();
+    edit.keep_restore_points(&points);
     std::string dryRead;
     if (invocation.dryRun) {
         if (ScriptResult r = read_file(invocation.file, dryRead); !r)
@@ -158,9 +162,10 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
         return finish_output(out, err);
     }
 
-    const ScriptResult saved = invocation.noBackup
-                                   ? Save_save(edit, values, asRead, lines)
-                                   : save_with_backup(edit, backup, values, asRead, lines);
+    const ScriptResult saved =
+        invocation.noBackup
+            ? Save_save(edit, values, asRead, lines, RestoreTrigger::Set)
+            : save_with_backup(edit, backup, values, asRead, lines, RestoreTrigger::Set);
     if (!saved)
         return fail(saved);
     if (!saved.warning.empty())

@@ -248,6 +248,7 @@ void SavegameController::pickSavegame(int index)
         // The record describes exactly the bytes the values came from (or the line form the
         // reader wrote of them): anything the game writes after that makes Save ask.
         auto edit = std::make_unique<ScriptEdit>(toFsPath(files.script), editorTiming());
+        edit->keep_restore_points(&points_);
         if (readInto(*edit, QStringLiteral(" Save is disabled."))) {
             storeScript_ = files.script;
             edit_ = std::move(edit);

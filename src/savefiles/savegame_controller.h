@@ -8,6 +8,7 @@
 #include "savefiles/editor_ui.h"
 #include "savefiles/settings_file.h"
 #include "script/save_lines.h"
+#include "script/restore_points.h"
 #include "script/save_values.h"
 #include "script/script_edit.h"
 
@@ -74,6 +75,8 @@ private:
     EditorUi& ui_;
     Dialogs& dialogs_;
     SettingsFiles settings_;
+    // Where every state a Save (or the rewrite of a pick) replaces is kept first.
+    RestorePoints points_ = RestorePoints::for_user();
 
     QString gamepath_;
     qint16 slotnr_ = 0;

@@ -179,6 +179,17 @@ Error rename_over(const std::filesystem::path& from, const std::filesystem::path
     return Error::last_windows();
 }
 
+Error rename_new(const std::filesystem::path& from, const std::filesystem::path& to, bool& existed)
+{
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where the target exists.
+    existed = false;
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
+        return {};
+    const Error error = Error::last_windows();
+    existed = error.code == ERROR_ALREADY_EXISTS || error.code == ERROR_FILE_EXISTS;
+    return existed ? Error{} : error;
+}
+
 Error exchange(const std::filesystem::path&, const std::filesystem::path&, bool& supported)
 {
     supported = false;
@@ -402,6 +413,30 @@ Error rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 ? Error{} : Error::l
 Error rename_over(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     return ::rename(from.c_str(), to.c_str()) == 0 ? Error{} : Error::last();
+}
+
+Error rename_new(const std::filesystem::path& from, const std::filesystem::path& to, bool& existed)
+{
+    existed = false;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno == EEXIST) {
+        existed = true;
+        return {};
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return Error::last();
+    // A file system that cannot rename without replacing: a second name, then the first
+    // removed. link() fails, as the rename should, where the name is taken.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        if (errno == EEXIST) {
+            existed = true;
+            return {};
+        }
+        return Error::last();
+    }
+    ::unlink(from.c_str());
+    return {};
 }
 
 Error exchange(const std::filesystem::path& a, const std::filesystem::path& b, bool& supported)

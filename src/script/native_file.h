@@ -114,6 +114,9 @@ Error rewind(int fd);
 
 // Renames `from` over `to`, replacing it (MoveFileEx on Windows, which replaces too).
 Error rename_over(const std::filesystem::path& from, const std::filesystem::path& to);
+// Renames `from` to `to` only where `to` does not exist yet; `existed` true when it did, and
+// nothing happened. Two programs doing so at once never both succeed.
+Error rename_new(const std::filesystem::path& from, const std::filesystem::path& to, bool& existed);
 // Swaps two files in one step (renameat2 with RENAME_EXCHANGE). `supported` false: the file
 // system or the system cannot, and nothing happened.
 Error exchange(const std::filesystem::path& a, const std::filesystem::path& b, bool& supported);

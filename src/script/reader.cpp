@@ -42,7 +42,7 @@ OpenResult open_save(ScriptEdit& Save, SaveValues& values, SaveLines& lines)
     if (!is_line_form(text)) {
         converted = to_line_form(text);
         text = converted;
-        if (auto w = Save.replace(converted); !w) {
+        if (auto w = Save.replace(converted, RestoreTrigger::Convert); !w) {
             result.warning = path_text(Save.path()) +
                              " could not be rewritten with Windows line breaks: " + w.reason +
                              " Its values were read all the same.";

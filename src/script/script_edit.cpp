@@ -332,7 +332,21 @@ ScriptResult ScriptEdit::finish(std::string_view text, const TemporaryFile& stag
     return done;
 }
 
-ScriptResult ScriptEdit::replace(std::string_view text)
+ScriptResult ScriptEdit::keep_restore_point(RestoreTrigger trigger) const
+{
+    if (!points_)
+        return ScriptResult::success();
+    const ScriptResult kept = points_->take(path_, bytes_, trigger);
+    if (kept)
+        return kept;
+    return ScriptResult::failure(Code::WriteFailed, path_,
+                                 "was not saved: no restore point of it could be kept (" +
+                                     (kept.file.empty() ? kept.reason
+                                                        : path_text(kept.file) + " " + kept.reason) +
+                                     ")");
+}
+
+ScriptResult ScriptEdit::replace(std::string_view text, RestoreTrigger trigger)
 {
     if (auto r = lock(); !r)
         return r;
@@ -354,6 +368,8 @@ ScriptResult ScriptEdit::replace(std::string_view text)
     TemporaryFile staged;
     if (auto r = staged.write(target, text, &attributes, path_); !r)
         return fail(r);
+    if (auto r = keep_restore_point(trigger); !r)
+        return fail(r, &staged);
     if (auto r = check_unchanged(); !r)
         return fail(r, &staged);
     std::string warning;
@@ -362,7 +378,8 @@ ScriptResult ScriptEdit::replace(std::string_view text)
     return finish(text, staged, target.parent_path(), warning);
 }
 
-ScriptResult ScriptEdit::replace_with_backup(std::string_view text, const fs::path& backup)
+ScriptResult ScriptEdit::replace_with_backup(std::string_view text, const fs::path& backup,
+                                             RestoreTrigger trigger)
 {
     if (auto r = lock(); !r)
         return r;
@@ -392,10 +409,13 @@ ScriptResult ScriptEdit::replace_with_backup(std::string_view text, const fs::pa
         return fail(r);
     if (auto r = scriptStaged.write(target, text, &attributes, path_); !r)
         return fail(r);
-    // 2. Nothing moves unless the script is still what was read.
+    // 2. The script as it is kept as a restore point; nothing moves without one.
+    if (auto r = keep_restore_point(trigger); !r)
+        return fail(r);
+    // 3. Nothing moves unless the script is still what was read.
     if (auto r = check_unchanged(); !r)
         return fail(r);
-    // 3. The backup, then the script. From here on the backup holds the script as read.
+    // 4. The backup, then the script. From here on the backup holds the script as read.
     if (const int injected = detail::save_step(SaveStep::RenameBackup, backup, false))
         return fail(step_failure(backup, "cannot be replaced with the new backup",
                                  native::Error::of(injected)));

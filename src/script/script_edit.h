@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "script/native_file.h"
+#include "script/restore_points.h"
 #include "script/result.h"
 #include "script/script_lock.h"
 
@@ -70,11 +71,17 @@ public:
     // since, NotFound when it is gone. Takes no lock.
     ScriptResult check_unchanged() const;
 
-    // Replaces the script with `text`, if it is still what was read. Afterwards `text` is what
-    // the edit holds as read, so a later replace compares against it.
-    ScriptResult replace(std::string_view text);
+    // Before every replace, keep the script as it is as a restore point in `points` (which
+    // must outlive the edit); a point that cannot be kept stops the replace.
+    void keep_restore_points(const RestorePoints* points) { points_ = points; }
+
+    // Replaces the script with `text`, if it is still what was read; `trigger` says why, for
+    // the restore point. Afterwards `text` is what the edit holds as read, so a later replace
+    // compares against it.
+    ScriptResult replace(std::string_view text, RestoreTrigger trigger = RestoreTrigger::Save);
     // The same, after putting what was read in place of `backup`.
-    ScriptResult replace_with_backup(std::string_view text, const std::filesystem::path& backup);
+    ScriptResult replace_with_backup(std::string_view text, const std::filesystem::path& backup,
+                                     RestoreTrigger trigger = RestoreTrigger::Save);
 
 private:
     ScriptResult lock();
@@ -88,10 +95,12 @@ private:
                               std::string& warning);
     ScriptResult finish(std::string_view text, const TemporaryFile& staged,
                         const std::filesystem::path& folder, std::string warning);
+    ScriptResult keep_restore_point(RestoreTrigger trigger) const;
 
     std::filesystem::path path_;
     Timing timing_;
     ScriptLock lock_;
+    const RestorePoints* points_ = nullptr;
     std::string bytes_;
     native::Status read_;  // the script as read: identity, size and time
     bool open_ = false;

@@ -241,6 +241,14 @@ native::Error TemporaryFile::rename_over(const fs::path& target)
     return error;
 }
 
+native::Error TemporaryFile::rename_new(const fs::path& target, bool& existed)
+{
+    native::Error error = native::rename_new(path_, target, existed);
+    if (!error && !existed)
+        forget();
+    return error;
+}
+
 native::Error TemporaryFile::exchange_with(const fs::path& target, bool& supported)
 {
     return native::exchange(path_, target, supported);

@@ -63,6 +63,8 @@ public:
 
     // Renames it over `target`; from then on it is no longer this object's to remove.
     native::Error rename_over(const std::filesystem::path& target);
+    // Renames it to `target` where no such file exists yet (`existed` says whether one did).
+    native::Error rename_new(const std::filesystem::path& target, bool& existed);
     // Swaps it with `target` in one step: its name then holds what `target` held, which stays
     // this object's to remove. `supported` false: nothing happened, the system cannot.
     native::Error exchange_with(const std::filesystem::path& target, bool& supported);

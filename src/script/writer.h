@@ -31,12 +31,13 @@ std::string render_script(const SaveValues& values, const SaveValues& asRead, Sa
 // (of that script, or of its backup): only the lines of values changed from `asRead` are
 // rebuilt. Refuses (and touches nothing) when check_writable fails, and as ScriptEdit::replace
 // does. The store takes the rebuilt lines once they are on disk.
+// `trigger` says what is saving, for the restore point kept before.
 ScriptResult Save_save(ScriptEdit& Save, const SaveValues& values, const SaveValues& asRead,
-                       SaveLines& lines);
+                       SaveLines& lines, RestoreTrigger trigger = RestoreTrigger::Save);
 
 // Saves like Save_save after putting the script as `Save` read it in place of `backup`.
 ScriptResult save_with_backup(ScriptEdit& Save, const std::filesystem::path& backup,
                               const SaveValues& values, const SaveValues& asRead,
-                              SaveLines& lines);
+                              SaveLines& lines, RestoreTrigger trigger = RestoreTrigger::Save);
 
 }  // namespace vandralis

@@ -519,7 +519,8 @@ TEST_F(CliTest, ARunEndedBySignalMidSaveLeavesNoTemporaryFile)
 // A signal delivered as the run makes a given system call: strace injects it on the call's
 // entry, and the call (a rename cannot be interrupted) completes before the run sees it. So
 // the save is stopped right after its flush, after the backup's rename, after the script's
-// swap and after the old script's removal.
+// swap and after the old script's removal. (The first two renameat2 calls of a first save put
+// the restore point's folder note and the point itself in place.)
 struct TracedSignal {
     const char* name;
     const char* call;
@@ -564,7 +565,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SignalMidSave,
     ::testing::Values(TracedSignal{"AfterBothNewFilesAreFlushed", "fsync", 2, false},
                       TracedSignal{"AfterTheBackupsRename", "rename", 1, false},
-                      TracedSignal{"AfterTheScriptsSwap", "renameat2", 1, true},
+                      TracedSignal{"AfterTheScriptsSwap", "renameat2", 3, true},
                       TracedSignal{"AfterTheOldScriptIsRemoved", "unlink", 1, true}),
     RowName());
 

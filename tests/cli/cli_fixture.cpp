@@ -26,6 +26,13 @@ void CliTest::SetUp()
     io_ = root_ / "io";
     fs::create_directories(work_);
     fs::create_directories(io_);
+    // The restore points the programs keep go to a folder of the test's own, not the user's.
+    data_ = root_ / "data";
+#ifdef _WIN32
+    _wputenv_s(L"LOCALAPPDATA", data_.c_str());
+#else
+    ::setenv("XDG_DATA_HOME", data_.c_str(), 1);
+#endif
 }
 
 void CliTest::TearDown()

@@ -31,6 +31,7 @@ protected:
     std::filesystem::path io_folder(const std::string& name) const;
 
     std::filesystem::path work_;
+    std::filesystem::path data_;  // the user's data folder, with the restore points
 
 private:
     std::filesystem::path root_;

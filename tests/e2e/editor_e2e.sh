@@ -36,6 +36,8 @@ fi
 
 work=$(mktemp -d)
 chmod 755 "$work"
+# The restore points the saves keep go to the test's own data folder.
+export XDG_DATA_HOME=$work/data
 pid=
 cleanup() {
   if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi

@@ -76,12 +76,21 @@ public:
         if (!root_.isValid() || !QDir(root_.path()).mkpath("game/Run/save") ||
             !QDir(root_.path()).mkpath("program"))
             throw std::runtime_error("cannot create the test folders");
+        // The restore points of the saves a test makes go to a data folder of its own.
+        qputenv(kDataVariable, QFile::encodeName(data()));
     }
+#ifdef Q_OS_WIN
+    static constexpr const char* kDataVariable = "LOCALAPPDATA";
+#else
+    static constexpr const char* kDataVariable = "XDG_DATA_HOME";
+#endif
     QString root() const { return root_.path(); }
     QString game() const { return root_.filePath("game"); }
     QString save() const { return root_.filePath("game/Run/save"); }
     QString program() const { return root_.filePath("program"); }
     QString user() const { return root_.filePath("user/vandralis-editor"); }
+    // The user's data folder, where the restore points are kept.
+    QString data() const { return root_.filePath("data"); }
     // Settings beside the program, as a copy of the editor in its own folder keeps them.
     SettingsFiles settings(bool installed = false) const
     {
