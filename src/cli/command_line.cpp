@@ -105,7 +105,8 @@ it would change compared with FILE now, field by field (charEnergy 100 → 90).
           point], the values as show prints them. No points: [].
 
 The points live in $XDG_DATA_HOME/vandralis-editor/restore-points/ (~/.local/share/... by
-default; %LOCALAPPDATA%andralis-editorestore-points\ on Windows): the newest 50 of each
+default; %LOCALAPPDATA%andralis-editor
+estore-points\ on Windows): the newest 50 of each
 savegame and the first ever kept.
 )";
 
@@ -200,8 +201,12 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
                         std::string& error)
 {
     invocation = Invocation{};
-    if (args.empty() || is_help(args[0]) || args[0] == "help")
+    if (args.empty())
         return true;
+    if (is_help(args[0]) || args[0] == "help") {
+        invocation.command = Invocation::Command::Help;
+        return true;
+    }
     if (args[0] == "--version") {
         invocation.command = Invocation::Command::Version;
         return true;

@@ -11,7 +11,8 @@ namespace vandralis::cli {
 // What the user asked for on the command line, before any file is touched.
 struct Invocation {
     enum class Command {
-        Usage,
+        Usage,  // no command: the usage, as for a malformed command line
+        Help,   // --help: the usage, asked for
         Version,
         ShowHelp,
         SetHelp,

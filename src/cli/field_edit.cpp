@@ -1,5 +1,8 @@
 #include "cli/field_edit.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "script/cp1252.h"
 #include "script/number_kind.h"
 #include "script/writer.h"
@@ -12,6 +15,49 @@ ScriptResult refuse(std::string field, std::string reason)
 {
     return ScriptResult::failure(ScriptResult::Code::BadFieldValue, {}, std::move(reason),
                                  std::move(field));
+}
+
+std::string lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The number of single-character edits that make `a` into `b`.
+std::size_t distance(std::string_view a, std::string_view b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The field a mistyped name most likely meant: the same name in other capitals, or one at
+// most two letters away (case aside); nullptr when none is that close.
+const FieldDef* meant(std::string_view name)
+{
+    const FieldDef* best = nullptr;
+    std::size_t bestDistance = 3;
+    for (const FieldDef& field : kFields) {
+        const std::size_t d = distance(lower(name), lower(field.name));
+        if (d < bestDistance) {
+            best = &field;
+            bestDistance = d;
+        }
+    }
+    return best;
 }
 
 std::string in_quotes(std::string_view text)
@@ -45,10 +91,14 @@ ScriptResult parse_field_edit(std::string_view assignment, FieldEdit& edit, bool
     const std::string_view value = assignment.substr(eq + 1);
     edit.field = find_field(name);
     if (!edit.field) {
+        // Field names are written as the table has them; a name in other capitals is refused
+        // like any other, and says which one it is like.
+        if (const FieldDef* like = meant(name))
+            return refuse(name, "unknown field; did you mean " + std::string(like->name) + "?");
         std::string names;
         for (const FieldDef& field : kFields)
             names += (names.empty() ? "" : ", ") + std::string(field.name);
-        return refuse(name, "unknown field; the fields are " + names);
+        return refuse(name, "unknown field; the fields are " + names + ".");
     }
 
     switch (edit.field->form) {

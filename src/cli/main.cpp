@@ -59,7 +59,11 @@ int run(const vandralis::cli::Invocation& invocation)
     case Invocation::Command::ShowHelp: std::cout << show_help_text(); break;
     case Invocation::Command::SetHelp: std::cout << set_help_text(); break;
     case Invocation::Command::Version: std::cout << version_text(); break;
-    case Invocation::Command::Usage: std::cout << usage_text(); break;
+    case Invocation::Command::Help: std::cout << usage_text(); break;
+    case Invocation::Command::Usage:
+        // No command at all is a malformed command line: the usage goes where errors go.
+        std::cerr << usage_text();
+        return kExitBadCommand;
     }
     return finish_output(std::cout, std::cerr);
 }

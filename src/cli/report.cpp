@@ -67,7 +67,11 @@ std::string printable(std::string_view text, Backslash backslash)
 
 void report_failure(std::ostream& err, std::string_view message)
 {
-    err << "vandralis-save: " << printable(message) << '\n' << std::flush;
+    // Every message ends as a sentence does.
+    std::string line = printable(message);
+    if (!line.empty() && line.back() != '.' && line.back() != '?')
+        line += '.';
+    err << "vandralis-save: " << line << '\n' << std::flush;
 }
 
 int finish_output(std::ostream& out, std::ostream& err)

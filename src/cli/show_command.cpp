@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/json_output.h"
 #include "script/reader.h"
+#include "script/walk.h"
 
 namespace vandralis::cli {
 
@@ -14,6 +15,13 @@ int run_show(const Invocation& invocation, std::ostream& out, std::ostream& err)
     const OpenResult opened = open_save(invocation.file, values, lines);
     if (!opened) {
         report_failure(err, opened.message());
+        return kExitFailure;
+    }
+    // Starting values for a file that holds nothing of a savegame would look like one.
+    if (!looks_like_a_savegame(lines)) {
+        report_failure(err, path_text(invocation.file) +
+                                ": does not look like a savegame script: it holds none of the "
+                                "lines the editor knows.");
         return kExitFailure;
     }
     out << values_to_json(values, lines.count);

@@ -276,4 +276,14 @@ FieldMask fields_with_lines(const SaveLines& lines)
     return found;
 }
 
+bool looks_like_a_savegame(const SaveLines& lines)
+{
+    SectionWalk walk;
+    for (const std::string& line : lines.lines) {
+        if (walk.step(line) || walk.section() != ScriptSection::Main)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace vandralis

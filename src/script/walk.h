@@ -58,4 +58,9 @@ std::optional<std::string> written_line(std::size_t field, const SaveValues& val
 // The fields whose line the stored lines hold.
 FieldMask fields_with_lines(const SaveLines& lines);
 
+// Whether the stored lines hold any line the editor knows: a value's line in its section, or
+// the character's or the first island's creation. A picture, an empty file or a letter holds
+// none.
+bool looks_like_a_savegame(const SaveLines& lines);
+
 }  // namespace vandralis

@@ -260,22 +260,22 @@ TEST_F(CliTest, ExitStatusTellsAMalformedCommandLineFromARefusedRun)
     } cases[] = {
         {{"set", f, "--dry-run", "charEnergy=1"},
          2,
-         "option \"--dry-run\" after FILE; options come before FILE"},
+         "option \"--dry-run\" after FILE; options come before FILE."},
         {{"set", f, "charEnergy"},
          2,
-         "\"charEnergy\" is not FIELD=VALUE; see vandralis-save set --help"},
+         "\"charEnergy\" is not FIELD=VALUE; see vandralis-save set --help."},
         {{"set", f, "=5"},
          2,
-         "\"=5\" has no field name before \"=\"; see vandralis-save set --help"},
-        {{"show", "--frob", f}, 2, "unknown option \"--frob\"; see vandralis-save --help"},
+         "\"=5\" has no field name before \"=\"; see vandralis-save set --help."},
+        {{"show", "--frob", f}, 2, "unknown option \"--frob\"; see vandralis-save --help."},
         {{"set", f, "charSpeed=3"},
          1,
          f + ": field charSpeed: unknown field; the fields are timeOfDay, objective, charEnergy, "
          "charMaxEnergy, charPosX, charPosY, charPosZ, charMaxArtefacts, charDirection, "
-         "islandDirection, islandPosZ, islandPosY, islandPosX, charCanFly, charBackpack"},
+         "islandDirection, islandPosZ, islandPosY, islandPosX, charCanFly, charBackpack."},
         {{"set", f, "charCanFly=yes"},
          1,
-         f + ": field charCanFly: must be true or false, not \"yes\""},
+         f + ": field charCanFly: must be true or false, not \"yes\"."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -354,7 +354,7 @@ TEST_F(CliTest, MessagesShowCharactersThatCannotBeSeen)
                         "b"}),
                    1,
                    file.string() + ": field objective: the character \"U+202E\" cannot be "
-                                   "written in a savegame (Windows-1252)");
+                                   "written in a savegame (Windows-1252).");
 }
 #endif
 

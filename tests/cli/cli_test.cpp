@@ -83,27 +83,64 @@ TEST_F(CliTest, ShowConvertsAFileNotInLineFormOnlyInMemory)
 
 TEST_F(CliTest, ShowStartsFromTheWindowsStartingValues)
 {
+    // A savegame with its character but none of the values: every field shows the window's
+    // starting value. Value lines before the character line are not the character's.
+    const std::string bytes = crlf_lines(
+        {".setenergy 5.000000", ".setcanfly true", ".createandselvehiclewithname \"char_0\"",
+         ";end"});
+    const fs::path file = write_file("Slot1.n", bytes);
+    const ProgramRun shown = run({"show", file.string()});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_EQ(parse_show_output(shown), starting_values(4));
+    EXPECT_EQ(read_bytes(file), bytes);
+}
+
+// A file that holds none of the lines the editor knows would show only starting values, as if
+// it were a savegame: it is refused instead.
+TEST_F(CliTest, ShowRefusesAFileThatIsNoSavegameScript)
+{
     const struct {
         const char* name;
         std::string bytes;
-        long long lineCount;
     } cases[] = {
-        {"empty.n", "", 1},
-        {"no_values.n", crlf_lines({";saved", ".setgamespeed 1.000000", ".setweather \"sun\""}), 3},
-        // Value lines before the character line are not read; neither is a second one.
-        {"before_char.n",
-         crlf_lines({".setenergy 5.000000", ".setcanfly true",
-                     ".setattachslottarget 0 \"backpack_g\"", ";end"}),
-         4},
+        {"Slot1.bmp", std::string("BM\x36\x00\x00\x00\x00\x00\x00\x00\x36\x00", 14)},
+        {"empty.n", ""},
+        {"letter.txt", crlf_lines({"Dear diary,", "today I saved.", "The end."})},
+        {"settings_only.n", crlf_lines({";saved", ".setgamespeed 1.000000", ".setweather \"sun\""})},
+        {"values_before_the_character.n",
+         crlf_lines({".setenergy 5.000000", ".setcanfly true", ";end"})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path file = write_file(c.name, c.bytes);
-        const ProgramRun shown = run({"show", file.string()});
-        ASSERT_EQ(shown.exitCode, 0) << shown.err;
-        EXPECT_EQ(parse_show_output(shown), starting_values(c.lineCount));
+        expect_failure(run({"show", file.string()}), 1,
+                       file.string() + ": does not look like a savegame script: it holds none of "
+                                       "the lines the editor knows.");
         EXPECT_EQ(read_bytes(file), c.bytes);
     }
+}
+
+// A field name with a typo, or in other capitals, is refused and says which field it is like.
+TEST_F(CliTest, AMistypedFieldNameIsRefusedWithTheFieldItIsLike)
+{
+    const fs::path file = copy_fixture("realistic.n");
+    const struct {
+        const char* assignment;
+        const char* says;
+    } cases[] = {
+        {"charenergy=5", "field charenergy: unknown field; did you mean charEnergy?"},
+        {"CHARENERGY=5", "field CHARENERGY: unknown field; did you mean charEnergy?"},
+        {"charEnergie=5", "field charEnergie: unknown field; did you mean charEnergy?"},
+        {"timeofday=5", "field timeofday: unknown field; did you mean timeOfDay?"},
+        {"islandPosW=5", "field islandPosW: unknown field; did you mean islandPosZ?"},
+        {"objectives=x", "field objectives: unknown field; did you mean objective?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.assignment);
+        expect_failure(run({"set", file.string(), c.assignment}), 1,
+                       file.string() + ": " + c.says);
+    }
+    EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
 }
 
 // realistic.n after `set` with the edits of kEdits: the lines of the edited values rebuilt,
@@ -275,17 +312,20 @@ TEST_F(CliTest, DryRunPrintsNothingWhenNoLineWouldChange)
     EXPECT_EQ(folder_entries(), std::set<std::string>{"flat.n"});
 }
 
-TEST_F(CliTest, HelpAndNoArgumentsPrintTheUsage)
+// Asked for, the usage goes to standard output; without any command it is a malformed command
+// line, and the usage goes to standard error.
+TEST_F(CliTest, HelpPrintsTheUsageAndNoArgumentsAreAMalformedCommandLine)
 {
-    for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{}}) {
-        const ProgramRun help = run(args);
-        EXPECT_EQ(help.exitCode, 0);
-        EXPECT_EQ(help.err, "");
-        EXPECT_NE(help.out.find("vandralis-save show FILE"), std::string::npos) << help.out;
-        EXPECT_NE(help.out.find(
-                      "vandralis-save set [--no-backup] [--dry-run] [--raw] FILE FIELD=VALUE..."),
-                  std::string::npos);
-    }
+    const std::string usage =
+        "vandralis-save set [--no-backup] [--dry-run] [--raw] FILE FIELD=VALUE...";
+    const ProgramRun help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_NE(help.out.find(usage), std::string::npos) << help.out;
+    const ProgramRun nothing = run({});
+    EXPECT_EQ(nothing.exitCode, 2);
+    EXPECT_EQ(nothing.out, "");
+    EXPECT_NE(nothing.err.find(usage), std::string::npos) << nothing.err;
 }
 
 }  // namespace
