@@ -1,6 +1,7 @@
 #include "window/frmmain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -34,8 +35,12 @@ QString quicksaveOr(int index, const char* slot)
 }  // namespace
 
 frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent)
-    : QMainWindow(parent), placeholder_(makePlaceholderThumbnail())
+    : QMainWindow(parent)
 {
+    // Text laid out before a control takes the window's font (a text box lays out its starting
+    // text as it is made) would load the application's font as well: the design font is the
+    // application's from the start, and so the dialogs' too.
+    QApplication::setFont(designFont());
     setObjectName("frmmain");
     setWindowTitle(kAppTitle + QStringLiteral(" " VANDRALIS_VERSION));
     setWindowIcon(QIcon(QPixmap::fromImage(makeWindowIcon(32))));
@@ -49,6 +54,10 @@ frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent)
     setCentralWidget(client);
 
     setFont(designFont());
+    // The placeholder is stretched to the thumbnails' size once, not on every paint.
+    placeholder_ = ImageControl::prepared(makePlaceholderThumbnail(),
+                                          twipsToRect(0, 0, kThumbnailTwips, kThumbnailTwips).size(),
+                                          devicePixelRatioF());
     host_.setAmbientFont(font());
     host_.setUserMode(true);
     createMenu();

@@ -58,12 +58,37 @@ void ImageControl::setPicture(const QImage& picture)
     update();
 }
 
+namespace {
+
+void stretch(QPainter& p, const QRect& to, const QImage& picture)
+{
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(to, picture);
+}
+
+}  // namespace
+
+QImage ImageControl::prepared(const QImage& picture, QSize size, qreal devicePixelRatio)
+{
+    // Drawn as paintEvent() stretches a picture, into the format of the screen's backing
+    // store, so that showing it is a plain copy of the very pixels the stretch would give.
+    QImage out(size * devicePixelRatio, QImage::Format_RGB32);
+    out.setDevicePixelRatio(devicePixelRatio);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    stretch(p, QRect(QPoint(0, 0), size), picture);
+    return out;
+}
+
 void ImageControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     if (!picture_.isNull()) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.drawImage(rect(), picture_);
+        if (picture_.deviceIndependentSize() == QSizeF(size()) &&
+            picture_.devicePixelRatio() == devicePixelRatioF())
+            p.drawImage(QPoint(0, 0), picture_);
+        else
+            stretch(p, rect(), picture_);
     }
     if (hasFocus()) {
         // Plain to see on any picture: the highlight colour, two pixels wide, inside the edge.

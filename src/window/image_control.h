@@ -15,8 +15,15 @@ class ImageControl : public QWidget {
 public:
     explicit ImageControl(QWidget* parent = nullptr);
 
+    // A picture prepared for the control's size is shown as it is; any other is stretched to
+    // the control's size on every paint.
     void setPicture(const QImage& picture);
     const QImage& picture() const { return picture_; }
+
+    // `picture` stretched to `size` (device-independent pixels) once, for a screen of
+    // `devicePixelRatio`: what the control would paint of it, ready to be shown without
+    // scaling.
+    static QImage prepared(const QImage& picture, QSize size, qreal devicePixelRatio);
 
 signals:
     // Button: 1 left, 2 right, 4 middle. Shift: 1 Shift, 2 Ctrl, 4 Alt.

@@ -88,7 +88,8 @@ std::vector<ControlSpec> buildLayout()
         if (i == kQuicksave)
             layout.push_back({"Label1", -1, K::Label, "picsave", i, 0, kLabelTop, 900, kLabelHeight,
                               "Quicksave ^"});
-        layout.push_back({"imgsave", i, K::Image, "picsave", i, 0, 0, 960, 960, ""});
+        layout.push_back(
+            {"imgsave", i, K::Image, "picsave", i, 0, 0, kThumbnailTwips, kThumbnailTwips, ""});
     }
     return layout;
 }
