@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <cstddef>
@@ -30,6 +31,8 @@ public:
     // What the user calls a field, from its caption and group: "Character position X".
     virtual QString fieldName(std::size_t field) const = 0;
 
+    // The size of a thumbnail on the screen, in device pixels: pictures are decoded to it.
+    virtual QSize thumbnailSize() const = 0;
     // Makes `picture` the picture of imgsave(index), stretched to the image control.
     virtual void setThumbnail(int index, const QImage& picture) = 0;
     // Shows the placeholder picture in imgsave(index): no bitmap of its savegame is loaded.

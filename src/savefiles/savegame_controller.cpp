@@ -2,11 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include "savefiles/field_map.h"
 #include "savefiles/file_exist.h"
 #include "savefiles/slot_files.h"
+#include "savefiles/thumbnail_file.h"
 #include "script/reader.h"
 #include "script/script_lock.h"
 #include "script/walk.h"
@@ -89,16 +89,20 @@ bool SavegameController::Form_Load()
 
 void SavegameController::Loadsavegamepics()
 {
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
-        // A slot without a bitmap of this folder's shows the placeholder, never a picture
-        // left from another folder.
-        QImageReader reader(slotFiles(gamepath_, slot).thumbnail);
-        const QImage picture = reader.read();
-        if (picture.isNull())
-            ui_.showPlaceholder(slot - 1);
-        else
-            ui_.setThumbnail(slot - 1, picture);
-    }
+    // One picture at a time, each decoded at the size it is shown.
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        showThumbnail(slot);
+}
+
+void SavegameController::showThumbnail(int slot)
+{
+    // A slot without a complete bitmap of this folder's shows the placeholder, never a
+    // picture left from another folder or a part of one.
+    const QImage picture = readThumbnail(slotFiles(gamepath_, slot).thumbnail, ui_.thumbnailSize());
+    if (picture.isNull())
+        ui_.showPlaceholder(slot - 1);
+    else
+        ui_.setThumbnail(slot - 1, picture);
 }
 
 bool SavegameController::readInto(const QString& file, const QString& what, FileRecord* record)

@@ -60,6 +60,8 @@ private:
     // Remembers what the text fields show now, to tell an edited value from one as read.
     void rememberShown();
     void forgetStore();
+    // Loads the thumbnail of slot `slot` (1 to 21) from the game folder.
+    void showThumbnail(int slot);
     void warnSaveFailed(const ScriptResult& saved, const QString& script, const QString& backup);
 
     EditorUi& ui_;

@@ -360,9 +360,24 @@ void frmmain::setFieldChoice(std::size_t field, int index)
 
 QString frmmain::fieldName(std::size_t field) const { return fields_.at(field).name; }
 
+QSize frmmain::thumbnailSize() const
+{
+    const ImageControl* image = imgsave_.front();
+    return image->size() * image->devicePixelRatioF();
+}
+
 void frmmain::setThumbnail(int index, const QImage& picture)
 {
-    imgsave_.at(index)->setPicture(picture);
+    // A picture decoded at the thumbnail's size in device pixels is shown as it is; a smaller
+    // one is stretched to it once.
+    ImageControl* image = imgsave_.at(index);
+    const qreal scale = image->devicePixelRatioF();
+    QImage shown = picture;
+    if (picture.size() == image->size() * scale)
+        shown.setDevicePixelRatio(scale);
+    else
+        shown = ImageControl::prepared(picture, image->size(), scale);
+    image->setPicture(shown);
 }
 
 void frmmain::showPlaceholder(int index) { imgsave_.at(index)->setPicture(placeholder_); }

@@ -58,6 +58,7 @@ public:
     int fieldChoice(std::size_t field) const override;
     void setFieldChoice(std::size_t field, int index) override;
     QString fieldName(std::size_t field) const override;
+    QSize thumbnailSize() const override;
     void setThumbnail(int index, const QImage& picture) override;
     void showPlaceholder(int index) override;
     void closeWindow() override;

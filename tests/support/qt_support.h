@@ -230,6 +230,7 @@ public:
     {
         return QString::fromLatin1(kFields[i].name.data(), kFields[i].name.size());
     }
+    QSize thumbnailSize() const override { return {64, 64}; }
     void setThumbnail(int i, const QImage& p) override { thumbnails.at(i) = p; }
     void showPlaceholder(int i) override { thumbnails.at(i) = QImage(); }
     void closeWindow() override { closed = true; }
