@@ -27,12 +27,24 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "controls/twips.h"
 #include "script/reader.h"
 #include "window/frmmain.h"
 #include "window/widget_dialogs.h"
 
 namespace {
+
+// The processor time this process has used, user and system, in milliseconds: unlike the wall
+// time, it does not grow when other programs share the processor.
+double cpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 long peakKilobytes()
 {
@@ -93,7 +105,7 @@ int runChild(const QString& mode, const QString& settingsDir, int argc, char** a
                          if (!paint.seen || reported)
                              return;
                          reported = true;
-                         std::printf("shown %ld\n", peakKilobytes());
+                         std::printf("shown %ld %.2f\n", peakKilobytes(), cpuMilliseconds());
                          std::fflush(stdout);
                          QCoreApplication::exit(0);
                      });
@@ -110,10 +122,11 @@ double median(std::vector<double> v)
 struct StartUp {
     double ms;
     double peakKb;
+    double cpuMs;
 };
 
-// One child process in `mode`: milliseconds from its start to its window shown, and its peak
-// memory in kB.
+// One child process in `mode`: milliseconds from its start to its first paint with the event
+// loop idle, its peak memory in kB and the processor time it used until then.
 StartUp runOnce(const QString& mode, const QString& settingsDir)
 {
     QProcess child;
@@ -127,11 +140,12 @@ StartUp runOnce(const QString& mode, const QString& settingsDir)
     const QByteArray line = child.readLine();
     const double ms = timer.nsecsElapsed() / 1e6;
     child.waitForFinished(30000);
-    if (!line.startsWith("shown ")) {
+    const QList<QByteArray> fields = line.trimmed().split(' ');
+    if (fields.size() != 3 || fields[0] != "shown") {
         std::fprintf(stderr, "%s: %s\n", qPrintable(mode), line.constData());
         std::exit(1);
     }
-    return {ms, line.mid(6).trimmed().toDouble()};
+    return {ms, fields[1].toDouble(), fields[2].toDouble()};
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -148,25 +162,30 @@ std::pair<StartUp, StartUp> measureStartUps(const QString& firstMode, const QStr
                                             const QString& secondMode, const QString& secondDir,
                                             int runs)
 {
-    std::vector<double> firstMs, firstKb, secondMs, secondKb;
+    std::vector<double> firstMs, firstKb, firstCpu, secondMs, secondKb, secondCpu;
     for (int i = 0; i < runs; ++i) {
         const StartUp a = runOnce(firstMode, firstDir);
         const StartUp b = runOnce(secondMode, secondDir);
         firstMs.push_back(a.ms);
         firstKb.push_back(a.peakKb);
+        firstCpu.push_back(a.cpuMs);
         secondMs.push_back(b.ms);
         secondKb.push_back(b.peakKb);
+        secondCpu.push_back(b.cpuMs);
     }
-    return {{median(firstMs), median(firstKb)}, {median(secondMs), median(secondKb)}};
+    return {{median(firstMs), median(firstKb), median(firstCpu)},
+            {median(secondMs), median(secondKb), median(secondCpu)}};
 }
 
 void printStartUps(const char* firstName, StartUp first, const char* secondName, StartUp second)
 {
-    std::printf("%-44s %10s %12s\n", "start-up to first paint, idle", "ms", "peak RSS kB");
-    std::printf("%-44s %10.1f %12.0f\n", firstName, first.ms, first.peakKb);
-    std::printf("%-44s %10.1f %12.0f\n", secondName, second.ms, second.peakKb);
-    std::printf("%-44s %10.2fx %11.2fx\n\n", "ratio", second.ms / first.ms,
-                second.peakKb / first.peakKb);
+    std::printf("%-44s %10s %10s %12s\n", "start-up to first paint, idle", "wall ms", "CPU ms",
+                "peak RSS kB");
+    std::printf("%-44s %10.1f %10.1f %12.0f\n", firstName, first.ms, first.cpuMs, first.peakKb);
+    std::printf("%-44s %10.1f %10.1f %12.0f\n", secondName, second.ms, second.cpuMs,
+                second.peakKb);
+    std::printf("%-44s %9.2fx %9.2fx %11.2fx\n\n", "ratio", second.ms / first.ms,
+                second.cpuMs / first.cpuMs, second.peakKb / first.peakKb);
 }
 
 // A game folder below `root` with all 21 thumbnails (24-bit, as the game writes them), the

@@ -17,9 +17,9 @@ namespace {
 // rows, where its format allows; below it, Qt decodes it whole and scales it.
 constexpr qint64 kWholeDecodeBytes = 8ll << 20;
 
-// The picture file as the decoders read it, unbuffered, noting whether a decoder asked for
-// bytes past its end: a decoder that runs out of data keeps what it has and leaves the rest of
-// the picture as it found the memory.
+// The picture file as the decoders read it, noting whether a decoder asked for bytes past its
+// end (the file's buffer then finds nothing more to read): a decoder that runs out of data
+// keeps what it has and leaves the rest of the picture as it found the memory.
 class PictureFile : public QFile {
 public:
     using QFile::QFile;
@@ -179,7 +179,7 @@ QImage decodeInBands(PictureFile& file, const BitmapLayout& bmp, QSize size)
 QImage readThumbnail(const QString& file, QSize size)
 {
     PictureFile picture(file);
-    if (size.isEmpty() || !picture.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (size.isEmpty() || !picture.open(QIODevice::ReadOnly))
         return QImage();
     const std::optional<BitmapLayout> bmp = bitmapLayout(picture.peek(kBitmapHeadBytes));
     if (bmp && isCutOff(*bmp, picture.size()))
