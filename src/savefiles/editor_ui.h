@@ -37,6 +37,10 @@ public:
     virtual void setThumbnail(int index, const QImage& picture) = 0;
     // Shows the placeholder picture in imgsave(index): no bitmap of its savegame is loaded.
     virtual void showPlaceholder(int index) = 0;
+    // What imgsave(index) holds, in words, for its tooltip and for screen readers.
+    virtual void setThumbnailDescription(int index, const QString& text) = 0;
+    // Marks imgsave(index) as the picked savegame's, and no other (-1: none).
+    virtual void setPickedThumbnail(int index) = 0;
 
     // Closes the window; the program ends with it.
     virtual void closeWindow() = 0;

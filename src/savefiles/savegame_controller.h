@@ -3,9 +3,11 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "savefiles/editor_ui.h"
+#include "savefiles/save_folder_watcher.h"
 #include "savefiles/settings_file.h"
 #include "script/file_io.h"
 #include "script/save_lines.h"
@@ -22,6 +24,7 @@ inline const QString kAppTitle = QStringLiteral("Vandralis - Savegame editor");
 class SavegameController {
 public:
     SavegameController(EditorUi& ui, Dialogs& dialogs, SettingsFiles settings);
+    ~SavegameController();
 
     // Start-up, before the window is shown. True: show the window. False: the first run has
     // asked for the game folder (or was cancelled) and the program ends without its window.
@@ -36,6 +39,10 @@ public:
     void cmdloadback_Click();
     void mnupath_Click();
     void mnuend_Click();
+    // The game wrote the files of slot `slot` (1 to 21) while the editor is open: its thumbnail
+    // and what it holds are shown anew, and the picked savegame's caption says when its script
+    // is no longer what the fields came from. The save folder's watcher calls it.
+    void saveFolderChanged(int slot);
 
     void getlang();
     QString ShowPathDialog(const QString& Titel);
@@ -60,8 +67,12 @@ private:
     // Remembers what the text fields show now, to tell an edited value from one as read.
     void rememberShown();
     void forgetStore();
-    // Loads the thumbnail of slot `slot` (1 to 21) from the game folder.
+    // Loads the thumbnail of slot `slot` (1 to 21) from the game folder, and says what the slot
+    // holds.
     void showThumbnail(int slot);
+    // Captions pfsavegame for the picked savegame, with `note` in brackets after it unless it
+    // is empty: what the fields show of it.
+    void showCaption(const QString& note = QString());
     void warnSaveFailed(const ScriptResult& saved, const QString& script, const QString& backup);
 
     EditorUi& ui_;
@@ -80,6 +91,16 @@ private:
     // The script as it was on disk when last read (or when its backup was loaded): Save asks
     // before overwriting a script the game has written since.
     std::optional<FileRecord> readStamp_;
+
+    // Tells of the game writing savegames while the editor is open.
+    std::unique_ptr<SaveFolderWatcher> watcher_;
+    // The picked savegame's caption as last set, and whether " (changed on disk)" follows it.
+    QString caption_;
+    bool changedOnDisk_ = false;
+    // Whether the picked slot had a script when it was picked; false after a change of game
+    // folder, whose files were never picked.
+    bool pickedHadScript_ = false;
+    bool pickedInThisFolder_ = false;
 };
 
 }  // namespace vandralis

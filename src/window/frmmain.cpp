@@ -382,6 +382,19 @@ void frmmain::setThumbnail(int index, const QImage& picture)
 
 void frmmain::showPlaceholder(int index) { imgsave_.at(index)->setPicture(placeholder_); }
 
+void frmmain::setThumbnailDescription(int index, const QString& text)
+{
+    ImageControl* image = imgsave_.at(index);
+    image->setToolTip(text);
+    image->setAccessibleDescription(text);
+}
+
+void frmmain::setPickedThumbnail(int index)
+{
+    for (int i = 0; i < kThumbnailCount; ++i)
+        imgsave_.at(i)->setPicked(i == index);
+}
+
 void frmmain::closeWindow() { close(); }
 
 }  // namespace vandralis

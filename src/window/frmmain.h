@@ -61,6 +61,8 @@ public:
     QSize thumbnailSize() const override;
     void setThumbnail(int index, const QImage& picture) override;
     void showPlaceholder(int index) override;
+    void setThumbnailDescription(int index, const QString& text) override;
+    void setPickedThumbnail(int index) override;
     void closeWindow() override;
 
 protected:

@@ -8,7 +8,10 @@ namespace vandralis {
 // An image control: shows its picture stretched to its own size and reports the release of any
 // mouse button with the button and shift masks and the position in twips. It takes the focus,
 // shows it with a frame, and reports Enter or Space as activated(); screen readers see it as a
-// button under its accessible name.
+// button under its accessible name, checked while it is the picked one. Both marks are drawn in
+// two colours side by side, so that each shows on any picture: the focus as a ring of the
+// highlight colour lined with the highlighted text's, the pick as a white mat between black
+// lines, with the focus ring inside it.
 class ImageControl : public QWidget {
     Q_OBJECT
 
@@ -19,6 +22,10 @@ public:
     // the control's size on every paint.
     void setPicture(const QImage& picture);
     const QImage& picture() const { return picture_; }
+
+    // Whether this thumbnail's savegame is the one picked.
+    void setPicked(bool picked);
+    bool picked() const { return picked_; }
 
     // `picture` stretched to `size` (device-independent pixels) once, for a screen of
     // `devicePixelRatio`: what the control would paint of it, ready to be shown without
@@ -43,6 +50,7 @@ protected:
 
 private:
     QImage picture_;
+    bool picked_ = false;
 };
 
 }  // namespace vandralis
