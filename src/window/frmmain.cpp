@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <cstring>
 #include <limits>
@@ -114,11 +116,32 @@ QWidget* frmmain::createCustom(const ControlSpec& spec, QWidget* container)
     return custom;
 }
 
+namespace {
+
+// Whether `edit` shows only a part of its text.
+bool cutShort(const QLineEdit* edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QMargins margins = edit->textMargins();
+    // QLineEdit keeps two pixels of its contents free on either side.
+    const int room =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
+        margins.left() - margins.right() - 4;
+    return edit->fontMetrics().horizontalAdvance(edit->text()) > room;
+}
+
+}  // namespace
+
 QLineEdit* frmmain::createTextBox(const ControlSpec& spec, QWidget* container)
 {
     auto* edit = new QLineEdit(QString::fromUtf8(spec.caption), container);
     // No length limit: a savegame line can be longer than QLineEdit's default 32767.
     edit->setMaxLength(std::numeric_limits<int>::max());
+    // A text longer than the box (an objective) can be read whole in the box's tooltip.
+    connect(edit, &QLineEdit::textChanged, edit,
+            [edit] { edit->setToolTip(cutShort(edit) ? edit->text() : QString()); });
     return edit;
 }
 
@@ -316,6 +339,10 @@ void frmmain::showEvent(QShowEvent* event)
         return;
     shownBefore_ = true;
     placeOnScreen();
+    // The styles draw a control's focus mark only once a key has moved the focus; a Space
+    // pressed at start would change a control nobody saw had the focus. The mark shows from
+    // the start, however the focus came.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     // The focus starts where Tab starts: the first control of the order that can take it.
     for (const TabStop& stop : mainWindowTabOrder()) {
         QWidget* w = control(stop.name, stop.index);
@@ -341,7 +368,11 @@ QString frmmain::fieldText(std::size_t field) const { return fields_.at(field).t
 
 void frmmain::setFieldText(std::size_t field, const QString& text)
 {
-    fields_.at(field).text->setText(text);
+    // Shown from its start: a long text read from a savegame would otherwise show its end,
+    // where the text cursor is left.
+    QLineEdit* edit = fields_.at(field).text;
+    edit->setText(text);
+    edit->setCursorPosition(0);
 }
 
 bool frmmain::fieldFlag(std::size_t field) const { return fields_.at(field).flag->isChecked(); }

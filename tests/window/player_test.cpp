@@ -2,17 +2,43 @@
 // what just happened, where the focus is, and a dark palette.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
+
+#include <cmath>
 
 #include "qt_support.h"
 #include "window/artwork.h"
 #include "window/frmmain.h"
 #include "window/image_control.h"
+#include "window/layout_table.h"
 #include "window_fixture.h"
 
 namespace vandralis {
 namespace {
+
+using test::ScriptSpec;
+using test::scriptText;
+
+// The contrast of two colours as the Web Content Accessibility Guidelines reckon it, from 1
+// (the same) to 21 (black on white).
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
 
 class Player : public test::WindowTest {
 protected:
@@ -20,6 +46,7 @@ protected:
     {
         return qobject_cast<ImageControl*>(window->control("imgsave", i));
     }
+    static QImage shot(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
 // The placeholder is stretched to the thumbnail once, to exactly the pixels a stretch on every
@@ -68,6 +95,103 @@ TEST_F(Player, AHugePictureIsKeptAtTheThumbnailsSize)
         EXPECT_EQ(kept.size(), imgsave(i)->size() * imgsave(i)->devicePixelRatioF());
         EXPECT_EQ(kept.pixelColor(30, 30), QColor(Qt::darkGreen));
     }
+}
+
+// Every control that can take the focus shows that it has it: from the start, before any key
+// was pressed, and however the focus came to it (here by the mouse).
+TEST_F(Player, EveryControlThatTakesTheFocusShowsItsMarkWhateverTheReason)
+{
+    f.writeSave("Slot1.n", scriptText({}));
+    f.writeSave("Slot1.bak", scriptText({}));
+    start();
+    QWidget* atStart = QApplication::focusWidget();
+    ASSERT_EQ(atStart, window->control("chkback"));
+    const QImage marked = shot(atStart);
+    window->control("txt", 0)->setFocus(Qt::MouseFocusReason);
+    EXPECT_NE(shot(atStart), marked) << "Create backup showed no mark at start";
+
+    window->controller().pickSavegame(0);  // Save and Load backup can take the focus now
+    std::vector<QWidget*> stops;
+    for (const TabStop& stop : mainWindowTabOrder())
+        stops.push_back(window->control(stop.name, stop.index));
+    stops.push_back(imgsave(0));
+    for (QWidget* w : stops) {
+        SCOPED_TRACE((w->objectName() + " " + w->property("index").toString()).toStdString());
+        ASSERT_TRUE(w->isEnabled());
+        QWidget* other = w == stops.front() ? stops.back() : stops.front();
+        other->setFocus(Qt::MouseFocusReason);
+        const QImage without = shot(w);
+        w->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(w->hasFocus());
+        EXPECT_NE(shot(w), without);
+    }
+}
+
+// The marks of the focus and of the picked thumbnail each hold two colours side by side, so
+// that each shows on any picture, the highlight colour's own included; and they differ.
+TEST_F(Player, TheThumbnailsMarksShowOnAnyPicture)
+{
+    start();
+    ImageControl* image = imgsave(9);
+    const QPalette palette = image->palette();
+    const QColor fills[] = {palette.color(QPalette::Highlight),
+                            palette.color(QPalette::HighlightedText), Qt::white, Qt::black,
+                            QColor(0, 0, 255), QColor(128, 128, 128)};
+    // The strongest contrast to the picture among the pixels `from` to `to` in from the
+    // middle of each edge (counted in pixels of the window, each of them `scale` pixels of
+    // the screen square).
+    const auto strongest = [&](const QImage& drawn, const QColor& fill, int from, int to) {
+        double best = 0;
+        const int w = drawn.width(), h = drawn.height();
+        const int scale = qRound(drawn.devicePixelRatio());
+        for (int d = from * scale; d < (to + 1) * scale; ++d)
+            for (const QPoint at : {QPoint(d, h / 2), QPoint(w - 1 - d, h / 2), QPoint(w / 2, d),
+                                    QPoint(w / 2, h - 1 - d)})
+                best = std::max(best, contrast(drawn.pixelColor(at), fill));
+        return best;
+    };
+    for (const QColor& fill : fills) {
+        SCOPED_TRACE(fill.name().toStdString());
+        QImage picture(image->size(), QImage::Format_RGB32);
+        picture.fill(fill);
+        window->setThumbnail(9, picture);
+        window->setPickedThumbnail(-1);
+        image->setFocus(Qt::OtherFocusReason);
+        const QImage focused = shot(image);
+        EXPECT_GE(strongest(focused, fill, 0, 2), 3.0) << "the focus frame";
+        window->control("txt", 0)->setFocus(Qt::OtherFocusReason);
+        window->setPickedThumbnail(9);
+        const QImage picked = shot(image);
+        EXPECT_GE(strongest(picked, fill, 0, 3), 3.0) << "the picked frame";
+        EXPECT_NE(picked, focused) << "which is which";
+        image->setFocus(Qt::OtherFocusReason);
+        EXPECT_GE(strongest(shot(image), fill, 4, 6), 3.0) << "the focus frame inside the pick's";
+    }
+}
+
+// A long objective shows its start after a pick, and the whole of it as the box's tooltip; a
+// value the box shows whole has no tooltip.
+TEST_F(Player, ALongObjectiveShowsItsStartAndTheWholeAsATooltip)
+{
+    ScriptSpec s;
+    s.objective = "Bring the moonstone to Ostrava before the second storm, then sail north to "
+                  "the lighthouse and wait for the keeper";
+    f.writeSave("Slot3.n", scriptText(s));
+    f.writeSave("Slot4.n", scriptText({}));
+    start();
+    window->controller().pickSavegame(2);
+    EXPECT_EQ(txt(1)->cursorPosition(), 0);
+    EXPECT_EQ(txt(1)->toolTip(), QString::fromStdString(s.objective));
+    const QImage start = shot(txt(1));
+    txt(1)->setCursorPosition(txt(1)->text().size());
+    EXPECT_NE(shot(txt(1)), start) << "the box shows another part of the text at its end";
+    EXPECT_EQ(txt(0)->toolTip(), "") << "480.000000 fits";
+    window->controller().pickSavegame(3);
+    EXPECT_EQ(txt(1)->toolTip(), "") << "Find the crystal fits";
+    // Typing keeps the tooltip in step.
+    txt(1)->setFocus();
+    QTest::keyClicks(txt(1), QString(" and then").repeated(8));
+    EXPECT_EQ(txt(1)->toolTip(), txt(1)->text());
 }
 
 }  // namespace
