@@ -105,6 +105,8 @@ QWidget* frmmain::createCustom(const ControlSpec& spec, QWidget* container)
         auto* frame = new Powerframe(container);
         if (std::strcmp(spec.name, "pfsavegame") == 0)
             pfsavegame_ = frame;
+        else if (std::strcmp(spec.name, "pfsaves") == 0)
+            pfsaves_ = frame;
         custom = frame;
     } else {
         custom = new pflabel(container);
@@ -190,12 +192,29 @@ ImageControl* frmmain::createImage(const ControlSpec& spec, QWidget* container)
 QLabel* frmmain::createLabel(const ControlSpec& spec, QWidget* container)
 {
     auto* label = new QLabel(QString::fromUtf8(spec.caption), container);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, vbColor(kCaptionBlue));
-    label->setPalette(palette);
+    quicksaveLabel_ = label;
+    colourQuicksaveLabel();
     // The image above it covers its top edge: its text sits at the bottom, clear of it.
     label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     return label;
+}
+
+void frmmain::colourQuicksaveLabel()
+{
+    // Blue like the groups' captions, on the surface of "Savegames", and as readable as they
+    // are on a dark palette's.
+    const quint32 surface = pfsaves_ ? pfsaves_->BackColor() : kColorButtonFace;
+    QPalette palette = quicksaveLabel_->palette();
+    palette.setColor(QPalette::WindowText, readableOn(vbColor(kCaptionBlue), vbColor(surface)));
+    quicksaveLabel_->setPalette(palette);
+}
+
+void frmmain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // A new palette (the desktop's colour scheme changed): a readable blue for it.
+    if (event->type() == QEvent::PaletteChange && quicksaveLabel_)
+        colourQuicksaveLabel();
 }
 
 void frmmain::createControls()

@@ -67,6 +67,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -85,12 +86,16 @@ private:
     // Moves the focus within the thumbnails, which Tab reaches as one stop.
     void focusThumbnail(int index);
     void placeOnScreen();
+    // Gives "Quicksave ^" its blue, readable on the palette's colours.
+    void colourQuicksaveLabel();
 
     ControlHost host_;
     std::unique_ptr<SavegameController> controller_;
 
     // The widgets the commands act on, filled where they are created.
     Powerframe* pfsavegame_ = nullptr;
+    Powerframe* pfsaves_ = nullptr;
+    QLabel* quicksaveLabel_ = nullptr;
     QPushButton* cmdsave_ = nullptr;
     QPushButton* cmdloadback_ = nullptr;
     QCheckBox* chkback_ = nullptr;

@@ -11,7 +11,10 @@
 #include <QTest>
 
 #include <cmath>
+#include <iterator>
 
+#include "controls/powerframe.h"
+#include "controls/vb_label.h"
 #include "qt_support.h"
 #include "window/artwork.h"
 #include "window/frmmain.h"
@@ -192,6 +195,76 @@ TEST_F(Player, ALongObjectiveShowsItsStartAndTheWholeAsATooltip)
     txt(1)->setFocus();
     QTest::keyClicks(txt(1), QString(" and then").repeated(8));
     EXPECT_EQ(txt(1)->toolTip(), txt(1)->text());
+}
+
+// The dark palette of qt6ct's "darker" colour scheme, role by role.
+QPalette darkerPalette()
+{
+    const char* colours[] = {"#ffffff", "#424245", "#979797", "#5e5c5b", "#302f2e", "#4a4947",
+                             "#ffffff", "#ffffff", "#ffffff", "#3d3d3d", "#222020", "#e7e4e0",
+                             "#12608a", "#f9f9f9", "#0986d3", "#a70b06", "#5c5b5a", "#ffffff",
+                             "#3f3f36", "#ffffff", "#80ffffff"};
+    QPalette palette;
+    for (int role = 0; role < int(std::size(colours)); ++role)
+        palette.setColor(QPalette::ColorRole(role), QColor(colours[role]));
+    return palette;
+}
+
+// The pixel of `drawn` with the strongest contrast to `background`: the text's own colour,
+// where the letters cover whole pixels.
+QColor textColourOf(const QImage& drawn, const QColor& background)
+{
+    QColor best = background;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (contrast(drawn.pixelColor(x, y), background) > contrast(best, background))
+                best = drawn.pixelColor(x, y);
+    return best;
+}
+
+// The blue captions read on a dark palette's faces (4.5:1 at least) in a blue of the designed
+// hue; on the light faces they were designed for, they keep the designed blue.
+TEST_F(Player, TheBlueCaptionsReadOnADarkPalette)
+{
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(darkerPalette());
+    start();
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    // The groups' captions, and the part of "Quicksave ^" below the picture above it.
+    std::vector<std::pair<std::string, QRect>> captions;
+    for (const char* group : {"pfsaves", "pfsavegame", "pfalg", "pfchar", "pfisland"}) {
+        const VbLabel* caption = qobject_cast<Powerframe*>(window->control(group))->lbl();
+        captions.push_back(
+            {group, QRect(caption->mapTo(window.get(), QPoint(0, 0)), caption->size())});
+    }
+    QWidget* quicksave = window->control("Label1");
+    QWidget* picture = window->control("imgsave", 20);
+    const int below = picture->geometry().bottom() + 1 - quicksave->y();
+    captions.push_back({"Label1", QRect(quicksave->mapTo(window.get(), QPoint(0, below)),
+                                        quicksave->size() - QSize(0, below))});
+    for (const auto& [name, area] : captions) {
+        SCOPED_TRACE(name);
+        const QColor text =
+            textColourOf(window->grab(area).toImage().convertToFormat(QImage::Format_RGB32), face);
+        EXPECT_GE(contrast(text, face), 4.5)
+            << text.name().toStdString() << " on " << face.name().toStdString();
+        EXPECT_EQ(text.hue(), 240) << text.name().toStdString() << " is the designed hue";
+    }
+    // Back on the light palette, the window still open, the designed blue returns: the letters' pixels are of
+    // its hue and reach its contrast, within what the blending of their edges takes off.
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();  // the new palette reaches the widgets as an event
+    const QColor blue(0, 0, 255);
+    const QColor lightFace = light.color(QPalette::Button);
+    for (const auto& [name, area] : captions) {
+        SCOPED_TRACE(name);
+        const QColor text = textColourOf(
+            window->grab(area).toImage().convertToFormat(QImage::Format_RGB32), lightFace);
+        EXPECT_EQ(text.hue(), 240) << text.name().toStdString();
+        EXPECT_NEAR(contrast(text, lightFace), contrast(blue, lightFace), 0.5)
+            << text.name().toStdString();
+    }
+    EXPECT_EQ(quicksave->palette().color(QPalette::WindowText), blue);
 }
 
 }  // namespace
