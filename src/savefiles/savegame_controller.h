@@ -97,9 +97,10 @@ private:
     // The picked savegame's caption as last set, and whether " (changed on disk)" follows it.
     QString caption_;
     bool changedOnDisk_ = false;
-    // Whether the picked slot had a script when it was picked; false after a change of game
-    // folder, whose files were never picked.
+    // Whether the picked slot had a script when it was picked.
     bool pickedHadScript_ = false;
+    // Whether the picked slot's files are in the game folder now: not after a change of
+    // folder, until the next pick.
     bool pickedInThisFolder_ = false;
 };
 

@@ -192,8 +192,10 @@ ImageControl* frmmain::createImage(const ControlSpec& spec, QWidget* container)
 QLabel* frmmain::createLabel(const ControlSpec& spec, QWidget* container)
 {
     auto* label = new QLabel(QString::fromUtf8(spec.caption), container);
-    quicksaveLabel_ = label;
-    colourQuicksaveLabel();
+    if (std::strcmp(spec.name, "Label1") == 0) {
+        quicksaveLabel_ = label;
+        colourQuicksaveLabel();
+    }
     // The image above it covers its top edge: its text sits at the bottom, clear of it.
     label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     return label;
