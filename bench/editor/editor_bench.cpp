@@ -182,8 +182,7 @@ void printStartUps(const char* firstName, StartUp first, const char* secondName,
     std::printf("%-44s %10s %10s %12s\n", "start-up to first paint, idle", "wall ms", "CPU ms",
                 "peak RSS kB");
     std::printf("%-44s %10.1f %10.1f %12.0f\n", firstName, first.ms, first.cpuMs, first.peakKb);
-    std::printf("%-44s %10.1f %10.1f %12.0f\n", secondName, second.ms, second.cpuMs,
-                second.peakKb);
+    std::printf("%-44s %10.1f %10.1f %12.0f\n", secondName, second.ms, second.cpuMs, second.peakKb);
     std::printf("%-44s %9.2fx %9.2fx %11.2fx\n\n", "ratio", second.ms / first.ms,
                 second.cpuMs / first.cpuMs, second.peakKb / first.peakKb);
 }
@@ -263,8 +262,7 @@ int main(int argc, char** argv)
     // Picking a 10,000-line savegame.
     writeFile(save + "/Slot1.n", bigScript(10000));
     vandralis::WidgetDialogs dialogs;
-    vandralis::frmmain window(
-        dialogs, vandralis::SettingsFiles(program, root.filePath("user")));
+    vandralis::frmmain window(dialogs, vandralis::SettingsFiles(program, root.filePath("user")));
     if (!window.Form_Load())
         return 1;
     window.show();

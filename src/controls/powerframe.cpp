@@ -22,8 +22,7 @@ namespace {
 // What a screen reader meets of a frame: a group named by its caption.
 class GroupAccessible : public QAccessibleWidget {
 public:
-    explicit GroupAccessible(Powerframe* frame) : QAccessibleWidget(frame, QAccessible::Grouping)
-    {}
+    explicit GroupAccessible(Powerframe* frame) : QAccessibleWidget(frame, QAccessible::Grouping) {}
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)

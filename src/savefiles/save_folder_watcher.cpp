@@ -7,14 +7,14 @@
 
 namespace vandralis {
 
-SaveFolderWatcher::SaveFolderWatcher(QObject* parent) : QObject(parent), watcher_(this), settle_(this)
+SaveFolderWatcher::SaveFolderWatcher(QObject* parent)
+    : QObject(parent), watcher_(this), settle_(this)
 {
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);
     connect(&settle_, &QTimer::timeout, this, &SaveFolderWatcher::settle);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &SaveFolderWatcher::noteFile);
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
-            &SaveFolderWatcher::noteFolder);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &SaveFolderWatcher::noteFolder);
 }
 
 void SaveFolderWatcher::watch(const QString& gamepath)

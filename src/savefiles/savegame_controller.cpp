@@ -52,9 +52,7 @@ QString slotDescription(const QString& script)
 }  // namespace
 
 SavegameController::SavegameController(EditorUi& ui, Dialogs& dialogs, SettingsFiles settings)
-    : ui_(ui),
-      dialogs_(dialogs),
-      settings_(std::move(settings)),
+    : ui_(ui), dialogs_(dialogs), settings_(std::move(settings)),
       watcher_(std::make_unique<SaveFolderWatcher>())
 {
     QObject::connect(watcher_.get(), &SaveFolderWatcher::slotChanged, watcher_.get(),

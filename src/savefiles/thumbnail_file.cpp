@@ -41,8 +41,8 @@ private:
 
 // What a bitmap's header says of its pixels.
 struct BitmapLayout {
-    qint64 offset;      // where the pixels begin in the file
-    quint32 infoSize;   // 12: the old OS/2 header; 40 or more: the Windows one
+    qint64 offset;     // where the pixels begin in the file
+    quint32 infoSize;  // 12: the old OS/2 header; 40 or more: the Windows one
     qint64 width, height;
     bool topDown;       // rows stored from the top (a negative height)
     qint64 rowBytes;    // each row padded to a multiple of four bytes; -1 when compressed
@@ -166,9 +166,9 @@ QImage decodeInBands(PictureFile& file, const BitmapLayout& bmp, QSize size)
             out = QImage(size, band.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                       : QImage::Format_RGB32);
         // In true colour, so that the scaling averages the colours of a colour table too.
-        const QImage row = band.convertToFormat(out.format())
-                               .scaled(size.width(), 1, Qt::IgnoreAspectRatio,
-                                       Qt::SmoothTransformation);
+        const QImage row =
+            band.convertToFormat(out.format())
+                .scaled(size.width(), 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         std::memcpy(out.scanLine(y), row.constScanLine(0), size_t(out.bytesPerLine()));
     }
     return out;

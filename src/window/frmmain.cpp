@@ -36,8 +36,7 @@ QString quicksaveOr(int index, const char* slot)
 
 }  // namespace
 
-frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent)
-    : QMainWindow(parent)
+frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent) : QMainWindow(parent)
 {
     // Text laid out before a control takes the window's font (a text box lays out its starting
     // text as it is made) would load the application's font as well: the design font is the
@@ -57,9 +56,9 @@ frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent)
 
     setFont(designFont());
     // The placeholder is stretched to the thumbnails' size once, not on every paint.
-    placeholder_ = ImageControl::prepared(makePlaceholderThumbnail(),
-                                          twipsToRect(0, 0, kThumbnailTwips, kThumbnailTwips).size(),
-                                          devicePixelRatioF());
+    placeholder_ = ImageControl::prepared(
+        makePlaceholderThumbnail(), twipsToRect(0, 0, kThumbnailTwips, kThumbnailTwips).size(),
+        devicePixelRatioF());
     host_.setAmbientFont(font());
     host_.setUserMode(true);
     createMenu();

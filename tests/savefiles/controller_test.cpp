@@ -813,7 +813,7 @@ TEST_F(Controller, EachThumbnailSaysWhenItsSavegameWasSavedOrThatThereIsNone)
     f.writeSave("Quicksave.n", scriptText({}));
     setModified(f.saveFile("Slot1.n"), saved);
     setModified(f.saveFile("Quicksave.n"), earlier);
-    f.writeThumbnail("Slot5.bmp", Qt::gray);  // a picture alone is not a savegame
+    f.writeThumbnail("Slot5.bmp", Qt::gray);       // a picture alone is not a savegame
     ASSERT_TRUE(QDir(f.save()).mkdir("Slot6.n"));  // nor is a folder
     start();
     EXPECT_EQ(ui.descriptions[0], "Saved " + QLocale().toString(saved, QLocale::ShortFormat));
@@ -911,7 +911,9 @@ TEST_F(Controller, WhatTheGameWritesShowsWithoutAnyAction)
     ASSERT_EQ(ui.descriptions[3], "No savegame");
     const auto shows = [&](QColor colour) {
         return QTest::qWaitFor(
-            [&] { return !ui.thumbnails[3].isNull() && ui.thumbnails[3].pixelColor(4, 4) == colour; },
+            [&] {
+                return !ui.thumbnails[3].isNull() && ui.thumbnails[3].pixelColor(4, 4) == colour;
+            },
             2000);
     };
     f.writeThumbnail("Slot4.bmp", Qt::magenta);

@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "qt_support.h"
-#include "support.h"
 #include "savefiles/thumbnail_file.h"
+#include "support.h"
 
 namespace vandralis {
 namespace {
@@ -113,11 +113,31 @@ QImage indexed(QSize size)
 }
 
 const Picture kPictures[] = {
-    {"bitmap24", [] { return encoded(quarters({128, 128}), "BMP"); }, true},
-    {"bitmap8", [] { return encoded(indexed({128, 128}), "BMP"); }, true},
-    {"bitmap32TopDown", [] { return bitmap(quarters({128, 128}), 32, true); }, true},
-    {"png", [] { return encoded(quarters({128, 128}), "PNG"); }, false},
-    {"jpeg", [] { return encoded(quarters({128, 128}), "JPG"); }, false},
+    {"bitmap24",
+     [] {
+         return encoded(quarters({128, 128}), "BMP");
+     },
+     true},
+    {"bitmap8",
+     [] {
+         return encoded(indexed({128, 128}), "BMP");
+     },
+     true},
+    {"bitmap32TopDown",
+     [] {
+         return bitmap(quarters({128, 128}), 32, true);
+     },
+     true},
+    {"png",
+     [] {
+         return encoded(quarters({128, 128}), "PNG");
+     },
+     false},
+    {"jpeg",
+     [] {
+         return encoded(quarters({128, 128}), "JPG");
+     },
+     false},
 };
 
 class EveryFormat : public Thumbnail, public ::testing::WithParamInterface<Picture> {};
@@ -178,8 +198,8 @@ TEST_P(HugeBitmap, IsDecodedToTheThumbnailsSizeAsTheWholePictureScaledDown)
     const QImage read = readThumbnail(write(GetParam().encode(picture)), kThumbnail);
     ASSERT_FALSE(read.isNull());
     EXPECT_EQ(read.size(), kThumbnail);
-    const QImage expected = picture.scaled(kThumbnail, Qt::IgnoreAspectRatio,
-                                           Qt::SmoothTransformation);
+    const QImage expected =
+        picture.scaled(kThumbnail, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     EXPECT_LE(largestDifference(read, expected), 8);
 }
 
@@ -190,9 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Huge{"bottomUp32", [](const QImage& i) { return bitmap(i, 32, false); }},
                       Huge{"colourTable8",
                            [](const QImage& i) {
-                               return encoded(i.convertToFormat(QImage::Format_Indexed8,
-                                                                Qt::ThresholdDither),
-                                              "BMP");
+                               return encoded(
+                                   i.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither),
+                                   "BMP");
                            }}),
     test::RowName());
 

@@ -6,14 +6,14 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QFile>
-#include <QLocale>
-#include <QTime>
-#include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QTest>
+#include <QTime>
 #include <QWheelEvent>
 
 #include "controls/powerframe.h"

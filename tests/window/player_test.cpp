@@ -49,7 +49,10 @@ protected:
     {
         return qobject_cast<ImageControl*>(window->control("imgsave", i));
     }
-    static QImage shot(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    static QImage shot(QWidget* w)
+    {
+        return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 };
 
 // The placeholder is stretched to the thumbnail once, to exactly the pixels a stretch on every
@@ -138,8 +141,11 @@ TEST_F(Player, TheThumbnailsMarksShowOnAnyPicture)
     ImageControl* image = imgsave(9);
     const QPalette palette = image->palette();
     const QColor fills[] = {palette.color(QPalette::Highlight),
-                            palette.color(QPalette::HighlightedText), Qt::white, Qt::black,
-                            QColor(0, 0, 255), QColor(128, 128, 128)};
+                            palette.color(QPalette::HighlightedText),
+                            Qt::white,
+                            Qt::black,
+                            QColor(0, 0, 255),
+                            QColor(128, 128, 128)};
     // The strongest contrast to the picture among the pixels `from` to `to` in from the
     // middle of each edge (counted in pixels of the window, each of them `scale` pixels of
     // the screen square).
@@ -200,9 +206,9 @@ TEST_F(Player, ALongObjectiveShowsItsStartAndTheWholeAsATooltip)
 // The dark palette of qt6ct's "darker" colour scheme, role by role.
 QPalette darkerPalette()
 {
-    const char* colours[] = {"#ffffff", "#424245", "#979797", "#5e5c5b", "#302f2e", "#4a4947",
-                             "#ffffff", "#ffffff", "#ffffff", "#3d3d3d", "#222020", "#e7e4e0",
-                             "#12608a", "#f9f9f9", "#0986d3", "#a70b06", "#5c5b5a", "#ffffff",
+    const char* colours[] = {"#ffffff", "#424245", "#979797",  "#5e5c5b", "#302f2e", "#4a4947",
+                             "#ffffff", "#ffffff", "#ffffff",  "#3d3d3d", "#222020", "#e7e4e0",
+                             "#12608a", "#f9f9f9", "#0986d3",  "#a70b06", "#5c5b5a", "#ffffff",
                              "#3f3f36", "#ffffff", "#80ffffff"};
     QPalette palette;
     for (int role = 0; role < int(std::size(colours)); ++role)
