@@ -3,8 +3,11 @@
 # The Debian packages that test.sh, run.sh and the other scripts install: what the build needs.
 BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation)
-# A real X server and input events for the end-to-end test; strace to see the calls a save makes.
-E2E_PACKAGES=(xvfb xauth xdotool x11-utils strace imagemagick)
+# A real X server and input events for the end-to-end test; strace to see the calls a save makes;
+# a session bus, the accessibility bus and gdbus to read the window as a screen reader does;
+# qt6ct for a dark palette.
+E2E_PACKAGES=(xvfb xauth xdotool x11-utils strace imagemagick dbus-daemon dbus-session-bus-common
+  at-spi2-core libglib2.0-bin qt6ct)
 # Building and checking the Debian package.
 PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils appstream groff-base lintian)
 # Checks over the source tree.

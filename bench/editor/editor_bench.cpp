@@ -1,18 +1,23 @@
 // vandralis-editor-bench: what the editor costs beside its baselines, measured in one run.
 //
-//   1. Start-up: from starting a process to its window being shown, and the process's peak
-//      memory, for the editor (21 thumbnails loaded) and for an empty Qt window of the same
-//      size. Each is a fresh child process (this program in a child mode); medians of N runs.
-//   2. Picking a savegame of 10,000 lines in the window vs the core's open_save on the same
+//   1. Start-up: from starting a process until its window's first paint is done and its event
+//      loop idles, and the process's peak memory at that moment, for the editor (21 thumbnails
+//      loaded) and for an empty Qt window of the same size with the same menu. Each is a fresh
+//      child process (this program in a child mode); medians of N runs.
+//   2. The same for the editor with seven of its thumbnails 4000 x 4000 pixels, against the
+//      editor with small ones: what huge pictures cost in time and memory.
+//   3. Picking a savegame of 10,000 lines in the window vs the core's open_save on the same
 //      file, in this process; medians of N runs.
 //
 // Usage: vandralis-editor-bench [runs]      (QT_QPA_PLATFORM picks the display; offscreen works)
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,12 +27,24 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "controls/twips.h"
 #include "script/reader.h"
 #include "window/frmmain.h"
 #include "window/widget_dialogs.h"
 
 namespace {
+
+// The processor time this process has used, user and system, in milliseconds: unlike the wall
+// time, it does not grow when other programs share the processor.
+double cpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 long peakKilobytes()
 {
@@ -40,7 +57,22 @@ long peakKilobytes()
     return -1;
 }
 
-// Child mode: show the window, report "shown <peak kB>" and end.
+// Notes the first paint of any widget.
+class FirstPaint : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Child mode: show the window; once its first paint is done and the event loop has nothing
+// left to do, report "shown <peak kB>" and end.
 int runChild(const QString& mode, const QString& settingsDir, int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -53,20 +85,32 @@ int runChild(const QString& mode, const QString& settingsDir, int argc, char** a
             return 2;
         window = std::move(editor);
     } else {
+        // The editor's menu, entry for entry.
         window = std::make_unique<QMainWindow>();
-        window->menuBar()->addMenu("File");
+        QMenu* file = window->menuBar()->addMenu("File");
+        file->addAction("Select Vandralis path");
+        file->addAction(QString::fromUtf8("Sprache wählen"))->setEnabled(false);
+        file->addSeparator();
+        file->addAction("Close");
         auto* client = new QWidget;
         client->setFixedSize(vandralis::twipsToPixels(vandralis::kClientWidth),
                              vandralis::twipsToPixels(vandralis::kClientHeight));
         window->setCentralWidget(client);
     }
+    FirstPaint paint;
+    app.installEventFilter(&paint);
+    bool reported = false;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &app, [&] {
+                         if (!paint.seen || reported)
+                             return;
+                         reported = true;
+                         std::printf("shown %ld %.2f\n", peakKilobytes(), cpuMilliseconds());
+                         std::fflush(stdout);
+                         QCoreApplication::exit(0);
+                     });
     window->show();
-    if (!QTest::qWaitForWindowExposed(window.get(), 10000))
-        return 3;
-    QCoreApplication::processEvents();
-    std::printf("shown %ld\n", peakKilobytes());
-    std::fflush(stdout);
-    return 0;
+    return app.exec();
 }
 
 double median(std::vector<double> v)
@@ -78,10 +122,11 @@ double median(std::vector<double> v)
 struct StartUp {
     double ms;
     double peakKb;
+    double cpuMs;
 };
 
-// One child process in `mode`: milliseconds from its start to its window shown, and its peak
-// memory in kB.
+// One child process in `mode`: milliseconds from its start to its first paint with the event
+// loop idle, its peak memory in kB and the processor time it used until then.
 StartUp runOnce(const QString& mode, const QString& settingsDir)
 {
     QProcess child;
@@ -95,26 +140,12 @@ StartUp runOnce(const QString& mode, const QString& settingsDir)
     const QByteArray line = child.readLine();
     const double ms = timer.nsecsElapsed() / 1e6;
     child.waitForFinished(30000);
-    if (!line.startsWith("shown ")) {
+    const QList<QByteArray> fields = line.trimmed().split(' ');
+    if (fields.size() != 3 || fields[0] != "shown") {
         std::fprintf(stderr, "%s: %s\n", qPrintable(mode), line.constData());
         std::exit(1);
     }
-    return {ms, line.mid(6).trimmed().toDouble()};
-}
-
-// The two kinds of process alternate, so that a change in the machine's load hits both alike.
-std::pair<StartUp, StartUp> measureStartUps(const QString& settingsDir, int runs)
-{
-    std::vector<double> emptyMs, emptyKb, editorMs, editorKb;
-    for (int i = 0; i < runs; ++i) {
-        const StartUp e = runOnce("--child-empty", settingsDir);
-        const StartUp w = runOnce("--child-editor", settingsDir);
-        emptyMs.push_back(e.ms);
-        emptyKb.push_back(e.peakKb);
-        editorMs.push_back(w.ms);
-        editorKb.push_back(w.peakKb);
-    }
-    return {{median(emptyMs), median(emptyKb)}, {median(editorMs), median(editorKb)}};
+    return {ms, fields[1].toDouble(), fields[2].toDouble()};
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -124,6 +155,66 @@ void writeFile(const QString& path, const QByteArray& bytes)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         std::exit(1);
     }
+}
+
+// The two kinds of process alternate, so that a change in the machine's load hits both alike.
+std::pair<StartUp, StartUp> measureStartUps(const QString& firstMode, const QString& firstDir,
+                                            const QString& secondMode, const QString& secondDir,
+                                            int runs)
+{
+    std::vector<double> firstMs, firstKb, firstCpu, secondMs, secondKb, secondCpu;
+    for (int i = 0; i < runs; ++i) {
+        const StartUp a = runOnce(firstMode, firstDir);
+        const StartUp b = runOnce(secondMode, secondDir);
+        firstMs.push_back(a.ms);
+        firstKb.push_back(a.peakKb);
+        firstCpu.push_back(a.cpuMs);
+        secondMs.push_back(b.ms);
+        secondKb.push_back(b.peakKb);
+        secondCpu.push_back(b.cpuMs);
+    }
+    return {{median(firstMs), median(firstKb), median(firstCpu)},
+            {median(secondMs), median(secondKb), median(secondCpu)}};
+}
+
+void printStartUps(const char* firstName, StartUp first, const char* secondName, StartUp second)
+{
+    std::printf("%-44s %10s %10s %12s\n", "start-up to first paint, idle", "wall ms", "CPU ms",
+                "peak RSS kB");
+    std::printf("%-44s %10.1f %10.1f %12.0f\n", firstName, first.ms, first.cpuMs, first.peakKb);
+    std::printf("%-44s %10.1f %10.1f %12.0f\n", secondName, second.ms, second.cpuMs, second.peakKb);
+    std::printf("%-44s %9.2fx %9.2fx %11.2fx\n\n", "ratio", second.ms / first.ms,
+                second.cpuMs / first.cpuMs, second.peakKb / first.peakKb);
+}
+
+// A game folder below `root` with all 21 thumbnails (24-bit, as the game writes them), the
+// first `hugeCount` of them `huge` pixels square and the others 128 x 128, and a program
+// folder whose Path.dat points at it. Returns the program folder.
+QString makeGame(const QDir& root, const QString& name, int hugeCount, int huge)
+{
+    root.mkpath(name + "/game/Run/save");
+    root.mkpath(name + "/program");
+    const QString save = root.filePath(name + "/game/Run/save");
+    QString hugeFile;
+    for (int slot = 1; slot <= 21; ++slot) {
+        const QString file =
+            save + "/" + (slot == 21 ? QString("Quicksave") : QString("Slot%1").arg(slot)) + ".bmp";
+        if (slot <= hugeCount && !hugeFile.isEmpty()) {
+            if (!QFile::copy(hugeFile, file))
+                std::exit(1);
+            continue;
+        }
+        const int side = slot <= hugeCount ? huge : 128;
+        QImage thumb(side, side, QImage::Format_RGB888);
+        thumb.fill(QColor::fromHsv(slot * 15, 200, 200));
+        if (!thumb.save(file, "BMP"))
+            std::exit(1);
+        if (slot <= hugeCount)
+            hugeFile = file;
+    }
+    writeFile(root.filePath(name + "/program/Path.dat"),
+              root.filePath(name + "/game").toLocal8Bit() + "\r\n");
+    return root.filePath(name + "/program");
 }
 
 QByteArray bigScript(int lines)
@@ -150,37 +241,28 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int runs = argc >= 2 ? std::max(1, QByteArray(argv[1]).toInt()) : 11;
 
-    // A game folder with all 21 thumbnails (128 x 128, 24-bit, as the game writes them) and
-    // a program folder whose Path.dat points at it.
     QTemporaryDir root;
-    QDir(root.path()).mkpath("game/Run/save");
-    QDir(root.path()).mkpath("program");
-    const QString save = root.filePath("game/Run/save");
-    for (int slot = 1; slot <= 21; ++slot) {
-        QImage thumb(128, 128, QImage::Format_RGB888);
-        thumb.fill(QColor::fromHsv(slot * 15, 200, 200));
-        const QString name = slot == 21 ? "Quicksave" : QString("Slot%1").arg(slot);
-        if (!thumb.save(save + "/" + name + ".bmp", "BMP"))
-            return 1;
-    }
-    writeFile(root.filePath("program/Path.dat"), root.filePath("game").toLocal8Bit() + "\r\n");
+    const QString program = makeGame(QDir(root.path()), "small", 0, 0);
+    const QString save = root.filePath("small/game/Run/save");
 
     std::printf("platform: %s, %d runs, medians\n\n", qPrintable(QGuiApplication::platformName()),
                 runs);
-    const auto [empty, editor] = measureStartUps(root.filePath("program"), runs);
-    std::printf("%-44s %10s %12s\n", "start-up to window shown", "ms", "peak RSS kB");
-    std::printf("%-44s %10.1f %12.0f\n", "empty Qt window 528 x 534 with a menu bar", empty.ms,
-                empty.peakKb);
-    std::printf("%-44s %10.1f %12.0f\n", "vandralis-editor, 21 thumbnails", editor.ms,
-                editor.peakKb);
-    std::printf("%-44s %10.2fx %11.2fx\n\n", "ratio", editor.ms / empty.ms,
-                editor.peakKb / empty.peakKb);
+    const auto [empty, editor] =
+        measureStartUps("--child-empty", program, "--child-editor", program, runs);
+    printStartUps("empty Qt window 528 x 534, the same menu", empty,
+                  "vandralis-editor, 21 thumbnails 128 x 128", editor);
+
+    // Seven huge pictures among the thumbnails.
+    const QString hugeProgram = makeGame(QDir(root.path()), "huge", 7, 4000);
+    const auto [small, huge] =
+        measureStartUps("--child-editor", program, "--child-editor", hugeProgram, runs);
+    printStartUps("vandralis-editor, 21 thumbnails 128 x 128", small,
+                  "vandralis-editor, 7 of them 4000 x 4000", huge);
 
     // Picking a 10,000-line savegame.
     writeFile(save + "/Slot1.n", bigScript(10000));
     vandralis::WidgetDialogs dialogs;
-    vandralis::frmmain window(
-        dialogs, vandralis::SettingsFiles(root.filePath("program"), root.filePath("user")));
+    vandralis::frmmain window(dialogs, vandralis::SettingsFiles(program, root.filePath("user")));
     if (!window.Form_Load())
         return 1;
     window.show();

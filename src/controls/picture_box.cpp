@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+
 namespace vandralis {
 
 namespace {
@@ -90,39 +92,63 @@ void PictureBox::setDrawStyle(qint16 style)
 
 void PictureBox::Cls()
 {
-    image_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    image_.fill(Qt::transparent);
+    lines_.clear();
+    canvas_ = size();
 }
 
 void PictureBox::Line(double x1, double y1, double x2, double y2, quint32 color)
 {
-    if (image_.isNull() || image_.size() != size()) {
-        // Nothing cleared yet, or the box grew since: keep what was drawn and extend the image.
-        QImage grown(size(), QImage::Format_ARGB32_Premultiplied);
-        grown.fill(Qt::transparent);
-        if (!image_.isNull()) {
-            QPainter copy(&grown);
-            copy.drawImage(0, 0, image_);
-        }
-        image_ = grown;
-    }
-    if (image_.isNull())
+    // Nothing cleared yet, or the box changed size since: what was drawn stays, and the
+    // drawing takes the box's new size.
+    canvas_ = size();
+    if (canvas_.isEmpty())
         return;  // an empty box has nowhere to draw
-    QPainter painter(&image_);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(vbColor(color));
-    pen.setWidth(1);
-    pen.setStyle(penStyleFor(drawStyle_));
-    painter.setPen(pen);
-    painter.drawLine(QPoint(twipsToPixels(x1), twipsToPixels(y1)),
-                     QPoint(twipsToPixels(x2), twipsToPixels(y2)));
+    lines_.append({QPoint(twipsToPixels(x1), twipsToPixels(y1)),
+                   QPoint(twipsToPixels(x2), twipsToPixels(y2)), vbColor(color),
+                   penStyleFor(drawStyle_)});
 }
 
 void PictureBox::Refresh() { update(); }
 
 quint32 PictureBox::hdc() const
 {
-    return static_cast<quint32>(reinterpret_cast<quintptr>(&image_) & 0xFFFFFFFFu);
+    return static_cast<quint32>(reinterpret_cast<quintptr>(&lines_) & 0xFFFFFFFFu);
+}
+
+void PictureBox::paintLines(QPainter& painter) const
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setClipRect(QRect(QPoint(0, 0), canvas_), Qt::IntersectClip);
+    QPen pen;
+    pen.setWidth(1);
+    for (const DrawnLine& line : lines_) {
+        // A solid line along an axis is a row or column of whole pixels, which a scaled screen
+        // shows as whole blocks; Qt would draw it one device pixel thin there.
+        if (line.pattern == Qt::SolidLine &&
+            (line.from.x() == line.to.x() || line.from.y() == line.to.y())) {
+            const QPoint topLeft(std::min(line.from.x(), line.to.x()),
+                                 std::min(line.from.y(), line.to.y()));
+            const QPoint bottomRight(std::max(line.from.x(), line.to.x()),
+                                     std::max(line.from.y(), line.to.y()));
+            painter.fillRect(QRect(topLeft, bottomRight), line.colour);
+            continue;
+        }
+        pen.setColor(line.colour);
+        pen.setStyle(line.pattern);
+        painter.setPen(pen);
+        painter.drawLine(line.from, line.to);
+    }
+}
+
+QImage PictureBox::image() const
+{
+    if (canvas_.isEmpty())
+        return QImage();
+    QImage image(canvas_, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintLines(painter);
+    return image;
 }
 
 void PictureBox::paintEvent(QPaintEvent*)
@@ -131,8 +157,8 @@ void PictureBox::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), vbColor(backColor_));
     if (!picture_.isNull())
         painter.drawPixmap(0, 0, picture_);
-    if (!image_.isNull())
-        painter.drawImage(0, 0, image_);
+    if (!lines_.isEmpty())
+        paintLines(painter);
 }
 
 }  // namespace vandralis

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QRectF>
 #include <QWidget>
@@ -8,9 +10,10 @@
 namespace vandralis {
 
 // A picture box of the controls: a rectangle with a background colour and an optional picture,
-// on which straight lines can be drawn. What is drawn is kept in an image until the next Cls()
-// and shown over the background and the picture on every paint. Its geometry is kept in twips
-// (fractions included) and the pixel geometry follows from it.
+// on which straight lines can be drawn. What is drawn is kept as a list of lines until the next
+// Cls() and painted over the background and the picture on every paint, clipped to the box as
+// it was when drawing began. Its geometry is kept in twips (fractions included) and the pixel
+// geometry follows from it.
 class PictureBox : public QWidget {
     Q_OBJECT
 
@@ -47,7 +50,7 @@ public:
     void Refresh();
 
     // What was drawn since the last Cls(), transparent elsewhere; as large as the box was then.
-    const QImage& image() const { return image_; }
+    QImage image() const;
     // A token standing for the drawing context; nothing uses it beyond reading it.
     quint32 hdc() const;
 
@@ -56,12 +59,23 @@ protected:
 
 private:
     void applyGeometry();
+    // Draws the kept lines with `painter`, in the order they were drawn.
+    void paintLines(QPainter& painter) const;
+
+    struct DrawnLine {
+        QPoint from, to;  // pixels, both end pixels included
+        QColor colour;
+        Qt::PenStyle pattern;
+    };
 
     QRectF geometry_;
     quint32 backColor_;
     QPixmap picture_;
     qint16 drawStyle_ = 0;
-    QImage image_;
+    // What was drawn since the last Cls(), and the size of the box then: a frame is a handful
+    // of lines, cheaper to paint again than to keep as an image of the whole box.
+    QList<DrawnLine> lines_;
+    QSize canvas_;
 };
 
 }  // namespace vandralis

@@ -10,11 +10,33 @@
 #include "controls/vb_variant.h"
 #include "controls/vbcolor.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+
 #include <exception>
 
 namespace vandralis {
 
 namespace {
+
+// What a screen reader meets of a frame: a group named by its caption.
+class GroupAccessible : public QAccessibleWidget {
+public:
+    explicit GroupAccessible(Powerframe* frame) : QAccessibleWidget(frame, QAccessible::Grouping) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<const Powerframe*>(widget())->Caption();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* groupAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("vandralis::Powerframe") && object && object->isWidgetType())
+        return new GroupAccessible(static_cast<Powerframe*>(object));
+    return nullptr;
+}
 
 constexpr quint32 kGrey = 0x808080;
 constexpr quint32 kWhite = 0xFFFFFF;
@@ -26,6 +48,12 @@ constexpr quint32 kBlue = 0xFF0000;
 
 Powerframe::Powerframe(QWidget* parent) : UserControl(parent)
 {
+    static const bool registered = [] {
+        QAccessible::installFactory(groupAccessible);
+        return true;
+    }();
+    (void)registered;
+
     // The child elements in their design state, in the order they are created.
     pcts_ = new PictureBox(this);
     addOwnElement(pcts_);
@@ -67,6 +95,9 @@ void Powerframe::setCaption(const QString& New_Caption)
     lbl_->setCaption(New_Caption);
     lbl_->setVisible(!New_Caption.isEmpty());
     PropertyChanged(QStringLiteral("Caption"));
+    // Heard, not only seen: a screen reader is told that the group's name changed.
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
 }
 
 QFont Powerframe::Font() const { return lbl_->font(); }

@@ -81,10 +81,16 @@ void VbLabel::changeEvent(QEvent* event)
 void VbLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    const QColor background =
+        opaque_ ? vbColor(backColor_) : palette().color(QPalette::Active, QPalette::Window);
     if (opaque_)
-        painter.fillRect(rect(), vbColor(backColor_));
-    const QColor text = isEnabled() ? vbColor(foreColor_)
-                                    : palette().color(QPalette::Disabled, QPalette::WindowText);
+        painter.fillRect(rect(), background);
+    // A system colour is the palette's, which keeps its own text readable; a fixed colour of
+    // the design is made to read on whatever background the palette gives.
+    QColor text = palette().color(QPalette::Disabled, QPalette::WindowText);
+    if (isEnabled())
+        text = foreColor_ & 0x80000000u ? vbColor(foreColor_)
+                                        : readableOn(vbColor(foreColor_), background);
     painter.setPen(text);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);

@@ -3,6 +3,9 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vandralis {
 
 namespace {
@@ -27,6 +30,61 @@ QPalette::ColorRole roleForSystemIndex(quint32 index)
 }
 
 }  // namespace
+
+namespace {
+
+// Text reads at a contrast of 4.5:1. Where a colour must be changed to reach it, it is
+// changed to reach a little more: the small letters' edges are blended into the background,
+// and only few pixels show the text's full colour.
+constexpr double kReadable = 4.5;
+constexpr double kAim = 5.5;
+
+double luminance(const QColor& c)
+{
+    const auto linear = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+// `from` moved the fraction `t` of the way towards `to`, channel by channel.
+QColor mixed(const QColor& from, const QColor& to, double t)
+{
+    const auto channel = [t](float a, float b) { return a + (b - a) * t; };
+    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                            channel(from.blueF(), to.blueF()));
+}
+
+}  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+QColor readableOn(const QColor& colour, const QColor& background)
+{
+    if (contrastRatio(colour, background) >= kReadable)
+        return colour;
+    // Mixing with white or black keeps the hue. The contrast grows with the share mixed in:
+    // halve the interval until the least share that reaches the aim is found.
+    const QColor towards = luminance(background) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
+    if (contrastRatio(towards, background) < kAim)
+        return towards;  // a background no colour of this hue reads on: the best there is
+    double low = 0, high = 1;
+    for (int step = 0; step < 16; ++step) {
+        const double mid = (low + high) / 2;
+        (contrastRatio(mixed(colour, towards, mid), background) >= kAim ? high : low) = mid;
+    }
+    QColor result = mixed(colour, towards, high);
+    // Rounded to whole channel values, it may fall a hair short: one more step of 1/255.
+    while (contrastRatio(result, background) < kAim && high < 1) {
+        high = std::min(1.0, high + 1.0 / 255);
+        result = mixed(colour, towards, high);
+    }
+    return result;
+}
 
 QColor vbColor(quint32 value)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <cstddef>
@@ -33,10 +34,16 @@ public:
     // Save will write; an empty warning clears the mark. Save still writes what the field holds.
     virtual void setFieldWarning(std::size_t field, const QString& warning) = 0;
 
+    // The size of a thumbnail on the screen, in device pixels: pictures are decoded to it.
+    virtual QSize thumbnailSize() const = 0;
     // Makes `picture` the picture of imgsave(index), stretched to the image control.
     virtual void setThumbnail(int index, const QImage& picture) = 0;
     // Shows the placeholder picture in imgsave(index): no bitmap of its savegame is loaded.
     virtual void showPlaceholder(int index) = 0;
+    // What imgsave(index) holds, in words, for its tooltip and for screen readers.
+    virtual void setThumbnailDescription(int index, const QString& text) = 0;
+    // Marks imgsave(index) as the picked savegame's, and no other (-1: none).
+    virtual void setPickedThumbnail(int index) = 0;
 
     // Closes the window; the program ends with it.
     virtual void closeWindow() = 0;

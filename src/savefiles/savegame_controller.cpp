@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QLocale>
+#include <QTime>
 
 #include "savefiles/field_map.h"
 #include "savefiles/file_exist.h"
 #include "savefiles/slot_files.h"
+#include "savefiles/thumbnail_file.h"
 #include "script/number_kind.h"
 #include "script/reader.h"
 #include "script/walk.h"
@@ -39,11 +41,34 @@ QString reasonOf(const ScriptResult& result)
     return reason;
 }
 
+// The caption of pfsavegame that names savegame `slotnr`.
+QString savegameCaption(int slotnr)
+{
+    return slotnr == kQuicksaveSlot ? QStringLiteral("Savegame - Quicksave")
+                                    : QStringLiteral("Savegame - %1").arg(slotnr);
+}
+
+// What a thumbnail's slot holds: when its savegame was saved, or that it has none (a picture
+// alone is not a savegame).
+QString slotDescription(const QString& script)
+{
+    const QFileInfo info(script);
+    if (!info.isFile())
+        return QStringLiteral("No savegame");
+    return QStringLiteral("Saved ") + QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+}
+
 }  // namespace
 
 SavegameController::SavegameController(EditorUi& ui, Dialogs& dialogs, SettingsFiles settings)
-    : ui_(ui), dialogs_(dialogs), settings_(std::move(settings))
-{}
+    : ui_(ui), dialogs_(dialogs), settings_(std::move(settings)),
+      watcher_(std::make_unique<SaveFolderWatcher>())
+{
+    QObject::connect(watcher_.get(), &SaveFolderWatcher::slotChanged, watcher_.get(),
+                     [this](int slot) { saveFolderChanged(slot); });
+}
+
+SavegameController::~SavegameController() = default;
 
 QString SavegameController::pathPrompt(const QString& lang)
 {
@@ -98,15 +123,53 @@ bool SavegameController::Form_Load()
 
 void SavegameController::Loadsavegamepics()
 {
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
-        // A slot without a bitmap of this folder's shows the placeholder, never a picture
-        // left from another folder.
-        QImageReader reader(slotFiles(gamepath_, slot).thumbnail);
-        const QImage picture = reader.read();
-        if (picture.isNull())
-            ui_.showPlaceholder(slot - 1);
-        else
-            ui_.setThumbnail(slot - 1, picture);
+    // One picture at a time, each decoded at the size it is shown.
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        showThumbnail(slot);
+    // The game may save while the editor is open.
+    watcher_->watch(gamepath_);
+}
+
+void SavegameController::showThumbnail(int slot)
+{
+    // A slot without a complete bitmap of this folder's shows the placeholder, never a
+    // picture left from another folder or a part of one.
+    const SlotFiles files = slotFiles(gamepath_, slot);
+    const QImage picture = readThumbnail(files.thumbnail, ui_.thumbnailSize());
+    if (picture.isNull())
+        ui_.showPlaceholder(slot - 1);
+    else
+        ui_.setThumbnail(slot - 1, picture);
+    ui_.setThumbnailDescription(slot - 1, slotDescription(files.script));
+}
+
+void SavegameController::showCaption(const QString& note)
+{
+    caption_ = savegameCaption(slotnr_);
+    if (!note.isEmpty())
+        caption_ += QStringLiteral(" (%1)").arg(note);
+    changedOnDisk_ = false;
+    ui_.setSavegameCaption(caption_);
+}
+
+void SavegameController::saveFolderChanged(int slot)
+{
+    if (slot < 1 || slot > kSlotCount)
+        return;
+    showThumbnail(slot);
+    if (slot != slotnr_ || !pickedInThisFolder_ || changedOnDisk_)
+        return;
+    // The script is compared as the out-of-date guard of Save compares it: the editor's own
+    // Save leaves it as the edit holds it.
+    const QString script = slotFiles(gamepath_, slot).script;
+    bool changed = false;
+    if (edit_)
+        changed = !edit_->check_unchanged();
+    else
+        changed = QFileInfo::exists(script) != pickedHadScript_;
+    if (changed) {
+        changedOnDisk_ = true;
+        ui_.setSavegameCaption(caption_ + QStringLiteral(" (changed on disk)"));
     }
 }
 
@@ -236,15 +299,19 @@ void SavegameController::pickSavegame(int index)
 {
     if (index < 0 || index >= kSlotCount)
         return;
-    ui_.setSavegameCaption(index == kQuicksaveSlot - 1
-                               ? QStringLiteral("Savegame - Quicksave")
-                               : QStringLiteral("Savegame - %1").arg(index + 1));
     slotnr_ = static_cast<qint16>(index + 1);
     const SlotFiles files = slotFiles(gamepath_, slotnr_);
+    // A script that is there but cannot be opened (the user may not read it) is read all the
+    // same, so that the failure names it and its reason instead of passing for no savegame.
+    const QFileInfo script(files.script);
+    pickedHadScript_ = script.exists() && !script.isDir();
+    pickedInThisFolder_ = true;
+    showCaption(pickedHadScript_ ? QString() : QStringLiteral("no savegame"));
+    ui_.setPickedThumbnail(index);
 
     bool canSave = false;
     forgetStore();
-    if (Fileexist(files.script)) {
+    if (Fileexist(files.script) || pickedHadScript_) {
         // The record describes exactly the bytes the values came from (or the line form the
         // reader wrote of them): anything the game writes after that makes Save ask.
         auto edit = std::make_unique<ScriptEdit>(toFsPath(files.script), editorTiming());
@@ -393,6 +460,7 @@ void SavegameController::cmdsave_Click()
     updateWarnings(FieldMask().set());
     if (withBackup)
         ui_.setLoadBackupEnabled(true);
+    showCaption(QStringLiteral("saved ") + QTime::currentTime().toString(QStringLiteral("HH:mm")));
     if (!saved.warning.empty())
         dialogs_.warn(kAppTitle, QString::fromStdString(saved.warning));
 }
@@ -405,13 +473,16 @@ void SavegameController::cmdloadback_Click()
     // On failure the fields and the store keep what they held, and Save keeps its state.
     // When the script itself is missing, Save stays disabled: there is no edit of it.
     ScriptEdit backup(toFsPath(files.backup), editorTiming());
-    if (readInto(backup, QString()) && edit_ && storeScript_ == files.script) {
+    if (!readInto(backup, QString()))
+        return;
+    if (edit_ && storeScript_ == files.script) {
         // A following Save compares against the script as it stands now, not as it stood at
         // the pick: the backup's values are meant to replace it. A script that cannot be read
         // now keeps the pick's read, so Save asks first.
         edit_->open();
     }
     updateWarnings(FieldMask().set());
+    showCaption(QStringLiteral("from backup"));
 }
 
 void SavegameController::mnupath_Click()
@@ -433,6 +504,7 @@ void SavegameController::mnupath_Click()
     if (changed) {
         // What was read came from the old folder: pick a savegame of the new one first.
         forgetStore();
+        pickedInThisFolder_ = false;
         ui_.setSaveEnabled(false);
         ui_.setLoadBackupEnabled(false);
         updateWarnings(FieldMask().set());

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "savefiles/editor_ui.h"
+#include "savefiles/save_folder_watcher.h"
 #include "savefiles/settings_file.h"
 #include "script/save_lines.h"
 #include "script/restore_points.h"
@@ -23,6 +24,7 @@ inline const QString kAppTitle = QStringLiteral("Vandralis - Savegame editor");
 class SavegameController {
 public:
     SavegameController(EditorUi& ui, Dialogs& dialogs, SettingsFiles settings);
+    ~SavegameController();
 
     // Start-up, before the window is shown. True: show the window. False: the first run has
     // asked for the game folder (or was cancelled) and the program ends without its window.
@@ -40,6 +42,10 @@ public:
     // The user changed the text of field `field`: its number mark (and those of the fields
     // that share its line) are brought up to date.
     void fieldEdited(std::size_t field);
+    // The game wrote the files of slot `slot` (1 to 21) while the editor is open: its thumbnail
+    // and what it holds are shown anew, and the picked savegame's caption says when its script
+    // is no longer what the fields came from. The save folder's watcher calls it.
+    void saveFolderChanged(int slot);
 
     void getlang();
     QString ShowPathDialog(const QString& Titel);
@@ -70,6 +76,12 @@ private:
     QString numberWarning(std::size_t field, const SaveValues& shown) const;
     void updateWarnings(const FieldMask& fields);
     void forgetStore();
+    // Loads the thumbnail of slot `slot` (1 to 21) from the game folder, and says what the slot
+    // holds.
+    void showThumbnail(int slot);
+    // Captions pfsavegame for the picked savegame, with `note` in brackets after it unless it
+    // is empty: what the fields show of it.
+    void showCaption(const QString& note = QString());
     void warnSaveFailed(const ScriptResult& saved, const QString& script, const QString& backup);
 
     EditorUi& ui_;
@@ -93,6 +105,17 @@ private:
     // That script as it was on disk when last read (or when its backup was loaded, or last
     // saved): Save asks before overwriting a script the game has written since.
     std::unique_ptr<ScriptEdit> edit_;
+
+    // Tells of the game writing savegames while the editor is open.
+    std::unique_ptr<SaveFolderWatcher> watcher_;
+    // The picked savegame's caption as last set, and whether " (changed on disk)" follows it.
+    QString caption_;
+    bool changedOnDisk_ = false;
+    // Whether the picked slot had a script when it was picked.
+    bool pickedHadScript_ = false;
+    // Whether the picked slot's files are in the game folder now: not after a change of
+    // folder, until the next pick.
+    bool pickedInThisFolder_ = false;
 };
 
 }  // namespace vandralis

@@ -1,6 +1,7 @@
 #include "window/frmmain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -9,6 +10,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <cstring>
 #include <limits>
@@ -34,9 +37,12 @@ QString quicksaveOr(int index, const char* slot)
 
 }  // namespace
 
-frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent)
-    : QMainWindow(parent), placeholder_(makePlaceholderThumbnail())
+frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent) : QMainWindow(parent)
 {
+    // Text laid out before a control takes the window's font (a text box lays out its starting
+    // text as it is made) would load the application's font as well: the design font is the
+    // application's from the start, and so the dialogs' too.
+    QApplication::setFont(designFont());
     setObjectName("frmmain");
     setWindowTitle(kAppTitle + QStringLiteral(" " VANDRALIS_VERSION));
     setWindowIcon(QIcon(QPixmap::fromImage(makeWindowIcon(32))));
@@ -50,6 +56,10 @@ frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent)
     setCentralWidget(client);
 
     setFont(designFont());
+    // The placeholder is stretched to the thumbnails' size once, not on every paint.
+    placeholder_ = ImageControl::prepared(
+        makePlaceholderThumbnail(), twipsToRect(0, 0, kThumbnailTwips, kThumbnailTwips).size(),
+        devicePixelRatioF());
     host_.setAmbientFont(font());
     host_.setUserMode(true);
     createMenu();
@@ -95,6 +105,8 @@ QWidget* frmmain::createCustom(const ControlSpec& spec, QWidget* container)
         auto* frame = new Powerframe(container);
         if (std::strcmp(spec.name, "pfsavegame") == 0)
             pfsavegame_ = frame;
+        else if (std::strcmp(spec.name, "pfsaves") == 0)
+            pfsaves_ = frame;
         custom = frame;
     } else {
         custom = new pflabel(container);
@@ -106,11 +118,40 @@ QWidget* frmmain::createCustom(const ControlSpec& spec, QWidget* container)
     return custom;
 }
 
+namespace {
+
+// Whether `edit` shows only a part of its text.
+bool cutShort(const QLineEdit* edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QMargins margins = edit->textMargins();
+    // QLineEdit keeps two pixels of its contents free on either side.
+    const int room =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
+        margins.left() - margins.right() - 4;
+    return edit->fontMetrics().horizontalAdvance(edit->text()) > room;
+}
+
+// The tooltip of a text box: the mark of a number field that holds no number, else the whole
+// text where the box cuts it short.
+void showToolTip(QLineEdit* edit)
+{
+    const QString warning = edit->property("numberWarning").toString();
+    edit->setToolTip(!warning.isEmpty() ? warning : cutShort(edit) ? edit->text() : QString());
+}
+
+}  // namespace
+
 QLineEdit* frmmain::createTextBox(const ControlSpec& spec, QWidget* container)
 {
     auto* edit = new QLineEdit(QString::fromUtf8(spec.caption), container);
     // No length limit: a savegame line can be longer than QLineEdit's default 32767.
     edit->setMaxLength(std::numeric_limits<int>::max());
+    // A text longer than the box (an objective) can be read whole in the box's tooltip, unless
+    // the box says what Save will make of a number that is none.
+    connect(edit, &QLineEdit::textChanged, edit, [edit] { showToolTip(edit); });
     return edit;
 }
 
@@ -159,12 +200,31 @@ ImageControl* frmmain::createImage(const ControlSpec& spec, QWidget* container)
 QLabel* frmmain::createLabel(const ControlSpec& spec, QWidget* container)
 {
     auto* label = new QLabel(QString::fromUtf8(spec.caption), container);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, vbColor(kCaptionBlue));
-    label->setPalette(palette);
+    if (std::strcmp(spec.name, "Label1") == 0) {
+        quicksaveLabel_ = label;
+        colourQuicksaveLabel();
+    }
     // The image above it covers its top edge: its text sits at the bottom, clear of it.
     label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     return label;
+}
+
+void frmmain::colourQuicksaveLabel()
+{
+    // Blue like the groups' captions, on the surface of "Savegames", and as readable as they
+    // are on a dark palette's.
+    const quint32 surface = pfsaves_ ? pfsaves_->BackColor() : kColorButtonFace;
+    QPalette palette = quicksaveLabel_->palette();
+    palette.setColor(QPalette::WindowText, readableOn(vbColor(kCaptionBlue), vbColor(surface)));
+    quicksaveLabel_->setPalette(palette);
+}
+
+void frmmain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // A new palette (the desktop's colour scheme changed): a readable blue for it.
+    if (event->type() == QEvent::PaletteChange && quicksaveLabel_)
+        colourQuicksaveLabel();
 }
 
 void frmmain::createControls()
@@ -312,6 +372,10 @@ void frmmain::showEvent(QShowEvent* event)
         return;
     shownBefore_ = true;
     placeOnScreen();
+    // The styles draw a control's focus mark only once a key has moved the focus; a Space
+    // pressed at start would change a control nobody saw had the focus. The mark shows from
+    // the start, however the focus came.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     // The focus starts where Tab starts: the first control of the order that can take it.
     for (const TabStop& stop : mainWindowTabOrder()) {
         QWidget* w = control(stop.name, stop.index);
@@ -337,7 +401,11 @@ QString frmmain::fieldText(std::size_t field) const { return fields_.at(field).t
 
 void frmmain::setFieldText(std::size_t field, const QString& text)
 {
-    fields_.at(field).text->setText(text);
+    // Shown from its start: a long text read from a savegame would otherwise show its end,
+    // where the text cursor is left.
+    QLineEdit* edit = fields_.at(field).text;
+    edit->setText(text);
+    edit->setCursorPosition(0);
 }
 
 bool frmmain::fieldFlag(std::size_t field) const { return fields_.at(field).flag->isChecked(); }
@@ -359,7 +427,8 @@ QString frmmain::fieldName(std::size_t field) const { return fields_.at(field).n
 void frmmain::setFieldWarning(std::size_t field, const QString& warning)
 {
     QLineEdit* edit = fields_.at(field).text;
-    edit->setToolTip(warning);
+    edit->setProperty("numberWarning", warning);
+    showToolTip(edit);
     edit->setAccessibleDescription(warning);
     if (warning.isEmpty()) {
         edit->setPalette(QPalette());  // back to the window's own
@@ -376,12 +445,40 @@ void frmmain::setFieldWarning(std::size_t field, const QString& warning)
     edit->setPalette(tinted);
 }
 
+QSize frmmain::thumbnailSize() const
+{
+    const ImageControl* image = imgsave_.front();
+    return image->size() * image->devicePixelRatioF();
+}
+
 void frmmain::setThumbnail(int index, const QImage& picture)
 {
-    imgsave_.at(index)->setPicture(picture);
+    // A picture decoded at the thumbnail's size in device pixels is shown as it is; a smaller
+    // one is stretched to it once.
+    ImageControl* image = imgsave_.at(index);
+    const qreal scale = image->devicePixelRatioF();
+    QImage shown = picture;
+    if (picture.size() == image->size() * scale)
+        shown.setDevicePixelRatio(scale);
+    else
+        shown = ImageControl::prepared(picture, image->size(), scale);
+    image->setPicture(shown);
 }
 
 void frmmain::showPlaceholder(int index) { imgsave_.at(index)->setPicture(placeholder_); }
+
+void frmmain::setThumbnailDescription(int index, const QString& text)
+{
+    ImageControl* image = imgsave_.at(index);
+    image->setToolTip(text);
+    image->setAccessibleDescription(text);
+}
+
+void frmmain::setPickedThumbnail(int index)
+{
+    for (int i = 0; i < kThumbnailCount; ++i)
+        imgsave_.at(i)->setPicked(i == index);
+}
 
 void frmmain::closeWindow() { close(); }
 

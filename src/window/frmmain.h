@@ -59,12 +59,16 @@ public:
     void setFieldChoice(std::size_t field, int index) override;
     QString fieldName(std::size_t field) const override;
     void setFieldWarning(std::size_t field, const QString& warning) override;
+    QSize thumbnailSize() const override;
     void setThumbnail(int index, const QImage& picture) override;
     void showPlaceholder(int index) override;
+    void setThumbnailDescription(int index, const QString& text) override;
+    void setPickedThumbnail(int index) override;
     void closeWindow() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -83,12 +87,16 @@ private:
     // Moves the focus within the thumbnails, which Tab reaches as one stop.
     void focusThumbnail(int index);
     void placeOnScreen();
+    // Gives "Quicksave ^" its blue, readable on the palette's colours.
+    void colourQuicksaveLabel();
 
     ControlHost host_;
     std::unique_ptr<SavegameController> controller_;
 
     // The widgets the commands act on, filled where they are created.
     Powerframe* pfsavegame_ = nullptr;
+    Powerframe* pfsaves_ = nullptr;
+    QLabel* quicksaveLabel_ = nullptr;
     QPushButton* cmdsave_ = nullptr;
     QPushButton* cmdloadback_ = nullptr;
     QCheckBox* chkback_ = nullptr;

@@ -21,6 +21,14 @@ public:
         : QAccessibleWidget(image, QAccessible::Button)
     {}
 
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = static_cast<const ImageControl*>(widget())->picked();
+        return s;
+    }
+
     QStringList actionNames() const override
     {
         return QStringList{pressAction()} << QAccessibleWidget::actionNames();
@@ -58,20 +66,70 @@ void ImageControl::setPicture(const QImage& picture)
     update();
 }
 
+namespace {
+
+void stretch(QPainter& p, const QRect& to, const QImage& picture)
+{
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(to, picture);
+}
+
+// A ring `width` pixels wide along the inside of `r`; returns what lies inside it.
+QRect ring(QPainter& p, const QRect& r, int width, const QColor& colour)
+{
+    p.fillRect(QRect(r.left(), r.top(), r.width(), width), colour);
+    p.fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), colour);
+    p.fillRect(QRect(r.left(), r.top(), width, r.height()), colour);
+    p.fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()), colour);
+    return r.adjusted(width, width, -width, -width);
+}
+
+}  // namespace
+
+QImage ImageControl::prepared(const QImage& picture, QSize size, qreal devicePixelRatio)
+{
+    // Drawn as paintEvent() stretches a picture, into the format of the screen's backing
+    // store, so that showing it is a plain copy of the very pixels the stretch would give.
+    QImage out(size * devicePixelRatio, QImage::Format_RGB32);
+    out.setDevicePixelRatio(devicePixelRatio);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    stretch(p, QRect(QPoint(0, 0), size), picture);
+    return out;
+}
+
 void ImageControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     if (!picture_.isNull()) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.drawImage(rect(), picture_);
+        if (picture_.deviceIndependentSize() == QSizeF(size()) &&
+            picture_.devicePixelRatio() == devicePixelRatioF())
+            p.drawImage(QPoint(0, 0), picture_);
+        else
+            stretch(p, rect(), picture_);
+    }
+    QRect inside = rect();
+    if (picked_) {
+        inside = ring(p, inside, 1, Qt::black);
+        inside = ring(p, inside, 2, Qt::white);
+        inside = ring(p, inside, 1, Qt::black);
     }
     if (hasFocus()) {
-        // Plain to see on any picture: the highlight colour, two pixels wide, inside the edge.
-        QPen pen(palette().color(QPalette::Active, QPalette::Highlight), 2);
-        pen.setJoinStyle(Qt::MiterJoin);
-        p.setPen(pen);
-        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        inside = ring(p, inside, 2, palette().color(QPalette::Active, QPalette::Highlight));
+        ring(p, inside, 1, palette().color(QPalette::Active, QPalette::HighlightedText));
     }
+}
+
+void ImageControl::setPicked(bool picked)
+{
+    if (picked == picked_)
+        return;
+    picked_ = picked;
+    update();
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void ImageControl::mouseReleaseEvent(QMouseEvent* event)

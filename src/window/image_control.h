@@ -8,15 +8,29 @@ namespace vandralis {
 // An image control: shows its picture stretched to its own size and reports the release of any
 // mouse button with the button and shift masks and the position in twips. It takes the focus,
 // shows it with a frame, and reports Enter or Space as activated(); screen readers see it as a
-// button under its accessible name.
+// button under its accessible name, checked while it is the picked one. Both marks are drawn in
+// two colours side by side, so that each shows on any picture: the focus as a ring of the
+// highlight colour lined with the highlighted text's, the pick as a white mat between black
+// lines, with the focus ring inside it.
 class ImageControl : public QWidget {
     Q_OBJECT
 
 public:
     explicit ImageControl(QWidget* parent = nullptr);
 
+    // A picture prepared for the control's size is shown as it is; any other is stretched to
+    // the control's size on every paint.
     void setPicture(const QImage& picture);
     const QImage& picture() const { return picture_; }
+
+    // Whether this thumbnail's savegame is the one picked.
+    void setPicked(bool picked);
+    bool picked() const { return picked_; }
+
+    // `picture` stretched to `size` (device-independent pixels) once, for a screen of
+    // `devicePixelRatio`: what the control would paint of it, ready to be shown without
+    // scaling.
+    static QImage prepared(const QImage& picture, QSize size, qreal devicePixelRatio);
 
 signals:
     // Button: 1 left, 2 right, 4 middle. Shift: 1 Shift, 2 Ctrl, 4 Alt.
@@ -36,6 +50,7 @@ protected:
 
 private:
     QImage picture_;
+    bool picked_ = false;
 };
 
 }  // namespace vandralis

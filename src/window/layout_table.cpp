@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +90,8 @@ std::vector<ControlSpec> buildLayout()
         if (i == kQuicksave)
             layout.push_back({"Label1", -1, K::Label, "picsave", i, 0, kLabelTop, 900, kLabelHeight,
                               "Quicksave ^"});
-        layout.push_back({"imgsave", i, K::Image, "picsave", i, 0, 0, 960, 960, ""});
+        layout.push_back(
+            {"imgsave", i, K::Image, "picsave", i, 0, 0, kThumbnailTwips, kThumbnailTwips, ""});
     }
     return layout;
 }
@@ -111,17 +114,75 @@ QFont designFont()
         // of Liberation Sans at 11 pixels: "Island" showed as "sland"); hinted only
         // vertically, as fontconfig hints on Linux anyway, it draws them all.
         f.setHintingPreference(QFont::PreferVerticalHinting);
-        f.setPointSizeF(8.25);
-        // Text widths grow with the size: one measurement tells the size to try first.
-        double points = 8.25 / std::max(1.0, captionOverflow(f));
-        for (points = std::floor(points * 4) / 4; points > 6.0; points -= 0.25) {
-            f.setPointSizeF(points);
-            if (captionsFit(f))
-                break;
-        }
+        f.setPointSizeF(fittedPointSize(f));
         return f;
     }();
     return font;
+}
+
+namespace {
+
+// The sizes searchedPointSize() finds for the fallback fonts of Linux at 96 dots per inch
+// (a test checks them against the search): trying the size found before costs one
+// measurement at the size the captions are then drawn in, and no font of another size.
+struct KnownFit {
+    const char* family;
+    double points;
+};
+constexpr KnownFit kKnownFits[] = {{"Liberation Sans", 7.75}, {"DejaVu Sans", 7.0}};
+
+bool at96Dpi()
+{
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+        return true;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen && qRound(screen->logicalDotsPerInchY()) == 96;
+}
+
+}  // namespace
+
+std::optional<double> knownFittedPointSize(const QString& family)
+{
+    if (!at96Dpi())
+        return std::nullopt;
+    for (const KnownFit& known : kKnownFits)
+        if (family == QLatin1String(known.family))
+            return known.points;
+    return std::nullopt;
+}
+
+double searchedPointSize(QFont font)
+{
+    constexpr double kLargest = 8.25, kSmallest = 6.0, kStep = 0.25;
+    const auto fitsAt = [&font](double points) {
+        font.setPointSizeF(points);
+        return captionsFit(font);
+    };
+    font.setPointSizeF(kLargest);
+    // Text widths grow about in step with the size: one measurement tells the size to try
+    // first. Hinting rounds each letter's width, so the answer may lie a step either way.
+    double points = kLargest / std::max(1.0, captionOverflow(font));
+    points = std::clamp(std::floor(points / kStep) * kStep, kSmallest, kLargest);
+    if (fitsAt(points)) {
+        while (points < kLargest && fitsAt(points + kStep))
+            points += kStep;
+    } else {
+        do {
+            points -= kStep;
+        } while (points > kSmallest && !fitsAt(points));
+        points = std::max(points, kSmallest);
+    }
+    return points;
+}
+
+double fittedPointSize(QFont font)
+{
+    if (const std::optional<double> known = knownFittedPointSize(font.family())) {
+        font.setPointSizeF(*known);
+        if (captionsFit(font))
+            return *known;
+    }
+    return searchedPointSize(font);
 }
 
 double captionOverflow(const QFont& font)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <span>
 
 class QFont;
+class QString;
 
 namespace vandralis {
 
@@ -59,6 +61,15 @@ PropertyBag storedProperties(const ControlSpec& spec);
 // largest size (8.25 pt at most) at which captionsFit(): the font of the custom controls and
 // the window's default font for its standard controls.
 QFont designFont();
+
+// The largest size, 8.25 pt at most, in steps of a quarter point, at which every caption fits
+// in the family of `font`: a size known for that family where it still fits, otherwise
+// searchedPointSize(), which measures the captions at the design size and downwards.
+double fittedPointSize(QFont font);
+double searchedPointSize(QFont font);
+// The size searchedPointSize() gives for `family` on the fonts the editor is built with, where
+// it is known for the screen's resolution.
+std::optional<double> knownFittedPointSize(const QString& family);
 
 // How far the field captions, in `font`, overflow the extents the design gives them: the
 // largest ratio of a caption's width or height to its room. At most 1 they fit.

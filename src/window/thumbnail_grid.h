@@ -8,6 +8,8 @@ namespace vandralis {
 // rows of seven, from the top left.
 inline constexpr int kThumbnailCount = kSlotCount;
 inline constexpr int kThumbnailColumns = 7;
+// imgsave(i) is this many twips square.
+inline constexpr int kThumbnailTwips = 960;
 
 struct ThumbnailPlace {
     int left, top;  // of picsave(i) in pfsaves, twips

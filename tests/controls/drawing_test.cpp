@@ -292,4 +292,30 @@ TEST(FrameOnScreen, CaptionHidesTheTopLineAndPictureLiesUnderTheLines)
         << "back colour";
 }
 
+// On a screen at twice the scale every pixel of a line is a block of 2 x 2 device pixels, as
+// the frame's image scaled up: not a line one device pixel thin.
+TEST(FrameOnScreen, AScaledScreenShowsEveryLinePixelAsAWholeBlock)
+{
+    auto frame = frameOfSurface(1455, 1575);
+    frame->setSetstyle(0);
+    PictureBox& surface = *frame->pct();
+    const QImage kept = surface.image();
+    QImage shot(surface.size() * 2, QImage::Format_RGB32);
+    shot.setDevicePixelRatio(2);
+    shot.fill(Qt::black);
+    surface.render(&shot, QPoint(), QRegion(), QWidget::DrawWindowBackground);  // no caption
+    int linePixels = 0;
+    for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x) {
+            if (qAlpha(kept.pixel(x, y)) == 0)
+                continue;
+            ++linePixels;
+            for (const QPoint device : {QPoint(2 * x, 2 * y), QPoint(2 * x + 1, 2 * y),
+                                        QPoint(2 * x, 2 * y + 1), QPoint(2 * x + 1, 2 * y + 1)})
+                ASSERT_EQ(shot.pixel(device), kept.pixel(x, y) | 0xFF000000u)
+                    << "device pixel " << device.x() << "," << device.y();
+        }
+    EXPECT_GT(linePixels, 300);
+}
+
 }  // namespace

@@ -2,16 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
+#include <QTest>
+#include <QTime>
 
 #include <map>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <functional>
 
 #include "qt_support.h"
+#include "savefiles/save_folder_watcher.h"
 #include "savefiles/savegame_controller.h"
 #include "script/reader.h"
 #include "support.h"
@@ -337,7 +344,7 @@ TEST_F(Controller, AMissingScriptKeepsTheFieldsAndDisablesSave)
     ASSERT_TRUE(ui.saveEnabled);
     c.imgsave_MouseUp(1, 1, 0, 0, 0);
     EXPECT_EQ(c.slotnr(), 2);
-    EXPECT_EQ(ui.caption, "Savegame - 2");
+    EXPECT_EQ(ui.caption, "Savegame - 2 (no savegame)");
     EXPECT_EQ(ui.text("objective"), "first");
     EXPECT_FALSE(ui.saveEnabled);
     EXPECT_TRUE(ui.loadBackupEnabled) << "its backup exists";
@@ -389,7 +396,9 @@ TEST_F(Controller, SaveCopiesTheScriptToItsBackupThenWritesTheFields)
     ui.text("objective") = "Sail west";
     ui.text("charMaxEnergy") = "999";
     ui.choice("charBackpack") = 1;
+    const QString before = QTime::currentTime().toString("HH:mm");
     c.cmdsave_Click();
+    const QString after = QTime::currentTime().toString("HH:mm");
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
     EXPECT_EQ(save("Slot1.bak"), original);
     const SaveValues written = valuesIn(f.saveFile("Slot1.n"));
@@ -399,8 +408,10 @@ TEST_F(Controller, SaveCopiesTheScriptToItsBackupThenWritesTheFields)
     EXPECT_EQ(written.timeOfDay, "480.000000");
     EXPECT_TRUE(save("Slot1.n").startsWith("; savegame\r\n.loadworld \"archipelago\"\r\n"));
     EXPECT_TRUE(save("Slot1.n").endsWith("\r\n.startgame\r\n"));
-    // Save leaves the caption and both buttons as they were.
-    EXPECT_EQ(ui.caption, "Savegame - 1");
+    // The caption tells when it was saved; both buttons stay as they were.
+    EXPECT_TRUE(ui.caption == "Savegame - 1 (saved " + before + ")" ||
+                ui.caption == "Savegame - 1 (saved " + after + ")")
+        << ui.caption.toStdString();
     EXPECT_TRUE(ui.saveEnabled);
     EXPECT_TRUE(ui.loadBackupEnabled) << "the backup just made can be loaded";
 }
@@ -898,6 +909,180 @@ TEST_F(Controller, AnUnreadableScriptOrBackupIsReportedAndTheFieldsStay)
         EXPECT_EQ(fake.text("objective"), k.backup ? "the script" : "shown");
         EXPECT_EQ(fake.saveEnabled, k.backup);
     }
+}
+
+// --- What the window tells: what each slot holds, which is picked, what just happened ---
+
+// Sets the modification time of `file`.
+void setModified(const QString& file, const QDateTime& time)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+TEST_F(Controller, EachThumbnailSaysWhenItsSavegameWasSavedOrThatThereIsNone)
+{
+    const QDateTime saved(QDate(2024, 3, 5), QTime(4, 12));
+    const QDateTime earlier(QDate(2023, 11, 30), QTime(22, 7));
+    f.writeSave("Slot1.n", scriptText({}));
+    f.writeSave("Quicksave.n", scriptText({}));
+    setModified(f.saveFile("Slot1.n"), saved);
+    setModified(f.saveFile("Quicksave.n"), earlier);
+    f.writeThumbnail("Slot5.bmp", Qt::gray);       // a picture alone is not a savegame
+    ASSERT_TRUE(QDir(f.save()).mkdir("Slot6.n"));  // nor is a folder
+    start();
+    EXPECT_EQ(ui.descriptions[0], "Saved " + QLocale().toString(saved, QLocale::ShortFormat));
+    EXPECT_EQ(ui.descriptions[20], "Saved " + QLocale().toString(earlier, QLocale::ShortFormat));
+    for (int i : {1, 4, 5, 19})
+        EXPECT_EQ(ui.descriptions[i], "No savegame") << "imgsave(" << i << ")";
+}
+
+TEST_F(Controller, TheCaptionTellsWhatTheFieldsShowOfThePickedSavegame)
+{
+    f.writeSave("Slot3.n", scriptText(withObjective("script")));
+    f.writeSave("Slot3.bak", scriptText(withObjective("backup")));
+    f.writeSave("Quicksave.n", scriptText({}));
+    f.writeThumbnail("Slot5.bmp", Qt::gray);
+    start();
+    const auto savedNow = [&](const QString& name, const std::function<void()>& save) {
+        const QString before = QTime::currentTime().toString("HH:mm");
+        save();
+        const QString after = QTime::currentTime().toString("HH:mm");
+        return ui.caption == name + " (saved " + before + ")" ||
+               ui.caption == name + " (saved " + after + ")";
+    };
+
+    c.imgsave_MouseUp(4, 1, 0, 0, 0);
+    EXPECT_EQ(ui.caption, "Savegame - 5 (no savegame)");
+    EXPECT_EQ(ui.pickedThumbnail, 4);
+    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    EXPECT_EQ(ui.caption, "Savegame - 3");
+    EXPECT_EQ(ui.pickedThumbnail, 2);
+    EXPECT_TRUE(savedNow("Savegame - 3", [&] { c.cmdsave_Click(); })) << ui.caption.toStdString();
+    c.cmdloadback_Click();
+    EXPECT_EQ(ui.caption, "Savegame - 3 (from backup)");
+    EXPECT_EQ(ui.text("objective"), "script") << "the backup holds the script as it was saved";
+    // A Load backup that fails changes nothing.
+    ASSERT_TRUE(QFile::remove(f.saveFile("Slot3.bak")));
+    c.cmdloadback_Click();
+    EXPECT_EQ(dialogs.count("warn"), 1);
+    EXPECT_EQ(ui.caption, "Savegame - 3 (from backup)");
+    // The next pick, of the same savegame too, shows the plain caption again.
+    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    EXPECT_EQ(ui.caption, "Savegame - 3");
+    c.imgsave_MouseUp(20, 1, 0, 0, 0);
+    EXPECT_EQ(ui.pickedThumbnail, 20);
+    EXPECT_TRUE(savedNow("Savegame - Quicksave", [&] { c.cmdsave_Click(); }))
+        << ui.caption.toStdString();
+}
+
+// Ends acting as another user when the test ends, however it ends.
+struct ActAs {
+    explicit ActAs(uid_t user) { ok = ::seteuid(user) == 0; }
+    ~ActAs()
+    {
+        if (::seteuid(0) != 0)
+            std::abort();  // the rest of the run would act as the wrong user
+    }
+    bool ok;
+};
+
+// A script the user may not read is there: it is named with the reason, not passed over as a
+// slot without a savegame.
+TEST_F(Controller, AScriptTheUserMayNotReadIsReportedNotTakenForNoSavegame)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    ASSERT_EQ(::chmod(QFile::encodeName(f.root()).constData(), 0755), 0);
+    f.writeSave("Slot1.n", scriptText(withObjective("shown")));
+    f.writeSave("Slot2.n", scriptText(withObjective("not for nobody")));
+    const QString secret = f.saveFile("Slot2.n");
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    start();
+    {
+        const ActAs nobody(65534);
+        ASSERT_TRUE(nobody.ok);
+        c.imgsave_MouseUp(0, 1, 0, 0, 0);
+        c.imgsave_MouseUp(1, 1, 0, 0, 0);
+    }
+    ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.allText().toStdString();
+    EXPECT_EQ(dialogs.shown.back().text,
+              QString("Could not read %1: cannot be read: Permission denied.\nThe fields still "
+                      "show what they showed before. Save is disabled.")
+                  .arg(QDir::toNativeSeparators(secret)));
+    EXPECT_EQ(ui.text("objective"), "shown");
+    EXPECT_FALSE(ui.saveEnabled);
+    EXPECT_EQ(ui.caption, "Savegame - 2") << "it has a savegame, one this user may not read";
+    EXPECT_EQ(ui.descriptions[1], "Saved " + QLocale().toString(QFileInfo(secret).lastModified(),
+                                                                QLocale::ShortFormat));
+}
+
+// The game saves while the editor is open: its pictures and savegames show within two seconds,
+// without any action, also after it replaced a file by renaming a new one over it.
+TEST_F(Controller, WhatTheGameWritesShowsWithoutAnyAction)
+{
+    start();
+    ASSERT_TRUE(ui.thumbnails[3].isNull());
+    ASSERT_EQ(ui.descriptions[3], "No savegame");
+    const auto shows = [&](QColor colour) {
+        return QTest::qWaitFor(
+            [&] {
+                return !ui.thumbnails[3].isNull() && ui.thumbnails[3].pixelColor(4, 4) == colour;
+            },
+            2000);
+    };
+    f.writeThumbnail("Slot4.bmp", Qt::magenta);
+    f.writeSave("Slot4.n", scriptText({}));
+    EXPECT_TRUE(shows(Qt::magenta));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.descriptions[3].startsWith("Saved "); }, 2000));
+
+    const QString replacement = f.root() + "/Slot4.bmp.new";
+    QImage blue(16, 16, QImage::Format_RGB888);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(replacement, "BMP"));
+    ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(),
+                       QFile::encodeName(f.saveFile("Slot4.bmp")).constData()),
+              0);
+    EXPECT_TRUE(shows(Qt::blue)) << "replaced by a rename";
+    QTest::qWait(SaveFolderWatcher::kSettleMs * 2);
+    f.writeThumbnail("Slot4.bmp", Qt::green);  // in place, where only the file's watch sees it
+    EXPECT_TRUE(shows(Qt::green)) << "written in place after the rename";
+    ASSERT_TRUE(QFile::remove(f.saveFile("Slot4.n")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.descriptions[3] == "No savegame"; }, 2000));
+}
+
+// The picked savegame written by the game is marked as changed; the editor's own Save is not.
+// Save still asks before it overwrites the game's version.
+TEST_F(Controller, ThePickedSavegameWrittenByTheGameIsMarkedButNotTheEditorsOwnSave)
+{
+    f.writeSave("Slot3.n", scriptText(withObjective("at the pick")));
+    start();
+    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    ui.text("objective") = "edited";
+    c.cmdsave_Click();
+    const QString saved = ui.caption;
+    ASSERT_TRUE(saved.startsWith("Savegame - 3 (saved ")) << saved.toStdString();
+    QTest::qWait(SaveFolderWatcher::kSettleMs * 3);
+    EXPECT_EQ(ui.caption, saved) << "the editor's own Save is no change on disk";
+
+    f.writeSave("Slot3.n", scriptText(withObjective("by the game")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.caption == saved + " (changed on disk)"; }, 2000))
+        << ui.caption.toStdString();
+    c.cmdsave_Click();
+    EXPECT_EQ(dialogs.count("confirm"), 1) << "Save still asks";
+    EXPECT_EQ(valuesIn(f.saveFile("Slot3.n")).objective, "by the game");
+    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    EXPECT_EQ(ui.caption, "Savegame - 3");
+    EXPECT_EQ(ui.text("objective"), "by the game");
+
+    // A slot picked without a savegame that the game then saves into has changed too.
+    c.imgsave_MouseUp(8, 1, 0, 0, 0);
+    ASSERT_EQ(ui.caption, "Savegame - 9 (no savegame)");
+    f.writeSave("Slot9.n", scriptText({}));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return ui.caption == "Savegame - 9 (no savegame) (changed on disk)"; }, 2000))
+        << ui.caption.toStdString();
 }
 
 // --- The guard against out-of-date saves ---

@@ -218,6 +218,8 @@ public:
     std::array<int, kFieldCount> choices;
     std::array<QString, kFieldCount> warnings;  // empty: no mark
     std::array<QImage, 21> thumbnails;  // null: the placeholder
+    std::array<QString, 21> descriptions;
+    int pickedThumbnail = -1;
     bool closed = false;
 
     FakeUi()
@@ -255,8 +257,11 @@ public:
     {
         warnings.at(textField(i)) = w;
     }
+    QSize thumbnailSize() const override { return {64, 64}; }
     void setThumbnail(int i, const QImage& p) override { thumbnails.at(i) = p; }
     void showPlaceholder(int i) override { thumbnails.at(i) = QImage(); }
+    void setThumbnailDescription(int i, const QString& text) override { descriptions.at(i) = text; }
+    void setPickedThumbnail(int i) override { pickedThumbnail = i; }
     void closeWindow() override { closed = true; }
 
 private:

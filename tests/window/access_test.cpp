@@ -1,19 +1,25 @@
-// The window as a keyboard user and a screen reader meet it: names and roles through Qt's
-// accessibility interface, the focus at start, Tab and the arrow keys through the thumbnails,
-// picking without a mouse, and nothing changed by a wheel the user did not mean.
+// The window as a keyboard user and a screen reader meet it: names, roles, descriptions and
+// states through Qt's accessibility interface, the focus at start, Tab and the arrow keys
+// through the thumbnails, picking without a mouse, and nothing changed by a wheel the user did
+// not mean.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QTest>
+#include <QTime>
 #include <QWheelEvent>
 
 #include "controls/powerframe.h"
 #include "window/frmmain.h"
 #include "window/image_control.h"
+#include "window/thumbnail_grid.h"
 #include "window_fixture.h"
 
 namespace vandralis {
@@ -114,6 +120,82 @@ TEST_F(Access, TheThumbnailsAreButtonsNamedAfterTheirSavegames)
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(caption(), "Savegame - 9");
     EXPECT_EQ(txt(1)->text(), "Find the crystal");
+}
+
+// Each thumbnail tells what its slot holds, as its description and its tooltip: when its
+// savegame was saved, or that it has none (a picture alone is not a savegame).
+TEST_F(Access, EachThumbnailDescribesWhatItsSlotHolds)
+{
+    f.writeSave("Slot9.n", scriptText({}));
+    const QDateTime saved(QDate(2024, 3, 5), QTime(4, 12));
+    {
+        QFile script(f.saveFile("Slot9.n"));
+        ASSERT_TRUE(script.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(script.setFileTime(saved, QFileDevice::FileModificationTime));
+    }
+    f.writeThumbnail("Slot5.bmp", Qt::gray);
+    start();
+    const auto describe = [](QWidget* w) {
+        return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
+    };
+    const QString whenSaved = "Saved " + QLocale().toString(saved, QLocale::ShortFormat);
+    EXPECT_EQ(describe(window->control("imgsave", 8)), whenSaved);
+    EXPECT_EQ(window->control("imgsave", 8)->toolTip(), whenSaved);
+    for (int i : {4, 0, 20}) {
+        EXPECT_EQ(describe(window->control("imgsave", i)), "No savegame") << i;
+        EXPECT_EQ(window->control("imgsave", i)->toolTip(), "No savegame") << i;
+    }
+}
+
+// The picked thumbnail is a checked button until another is picked.
+TEST_F(Access, ThePickedThumbnailIsCheckedUntilAnotherPick)
+{
+    f.writeSave("Slot9.n", scriptText({}));
+    start();
+    const auto state = [&](int i) {
+        return QAccessible::queryAccessibleInterface(window->control("imgsave", i))->state();
+    };
+    for (int i = 0; i < kThumbnailCount; ++i) {
+        EXPECT_TRUE(state(i).checkable) << i;
+        EXPECT_FALSE(state(i).checked) << i;
+    }
+    QAccessible::queryAccessibleInterface(window->control("imgsave", 8))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    for (int i = 0; i < kThumbnailCount; ++i)
+        EXPECT_EQ(state(i).checked, i == 8) << i;
+    window->controller().pickSavegame(4);  // a slot without a savegame is picked all the same
+    for (int i = 0; i < kThumbnailCount; ++i)
+        EXPECT_EQ(state(i).checked, i == 4) << i;
+}
+
+// Each framed group is named by its caption, and the name changes with what just happened:
+// a screen reader hears "Savegame - 3 (saved 04:12)".
+TEST_F(Access, EachGroupIsNamedByItsCaptionAndTheNameFollowsIt)
+{
+    f.writeSave("Slot3.n", scriptText({}));
+    f.writeSave("Slot3.bak", scriptText({}));
+    start();
+    const std::pair<const char*, QString> groups[] = {{"pfsaves", "Savegames"},
+                                                      {"pfsavegame", "Savegame - Nothing"},
+                                                      {"pfalg", "Main"},
+                                                      {"pfchar", "Char"},
+                                                      {"pfisland", "Island"}};
+    for (const auto& [name, caption] : groups) {
+        EXPECT_EQ(nameOf(window->control(name)), caption);
+        EXPECT_EQ(roleOf(window->control(name)), QAccessible::Grouping) << name;
+    }
+    QWidget* group = window->control("pfsavegame");
+    window->controller().pickSavegame(2);
+    EXPECT_EQ(nameOf(group), "Savegame - 3");
+    const QString time = QTime::currentTime().toString("HH:mm");
+    button("cmdsave")->click();
+    const QString saved = nameOf(group);
+    EXPECT_TRUE(saved == "Savegame - 3 (saved " + time + ")" ||
+                saved == "Savegame - 3 (saved " + QTime::currentTime().toString("HH:mm") + ")")
+        << saved.toStdString();
+    button("cmdloadback")->click();
+    EXPECT_EQ(nameOf(group), "Savegame - 3 (from backup)");
 }
 
 TEST_F(Access, TheFocusStartsOnTheFirstControlOfTheTabOrderThatCanTakeIt)
