@@ -3,8 +3,11 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace vandralis {
 
@@ -18,6 +21,7 @@ public:
     virtual void setSavegameCaption(const QString& caption) = 0;
     virtual void setSaveEnabled(bool enabled) = 0;        // cmdsave
     virtual void setLoadBackupEnabled(bool enabled) = 0;  // cmdloadback
+    virtual void setRestorePointsEnabled(bool enabled) = 0;  // mnurestore
     virtual bool createBackupTicked() const = 0;          // chkback
 
     // The value fields, by their row in kFields: a text box for a text field, the check box
@@ -49,6 +53,16 @@ public:
     virtual void closeWindow() = 0;
 };
 
+// One restore point of a savegame as the window lists it.
+struct RestoreChoice {
+    std::uint64_t id = 0;
+    QString time;         // when it was kept, in the user's locale
+    QString trigger;      // what made it, in words: "Before a Save in the editor"
+    bool sameAsNow = false;  // the savegame holds exactly this now
+    QStringList changes;  // what restoring it would change, a field a line: "Energy: 100 → 90"
+    QImage thumbnail;     // as it was then; null where none was kept
+};
+
 // Message boxes and the folder chooser. The window shows real dialogs; tests answer them.
 class Dialogs {
 public:
@@ -64,6 +78,10 @@ public:
     // The folder chooser with `prompt` as its instruction; the chosen folder's full path, or
     // the empty string when the user cancels.
     virtual QString chooseFolder(const QString& prompt) = 0;
+    // The restore points of `savegame` ("Slot 3"), newest first, to choose one to restore:
+    // its id, or 0 when the user closes the list.
+    virtual std::uint64_t chooseRestorePoint(const QString& savegame,
+                                             const std::vector<RestoreChoice>& points) = 0;
 };
 
 }  // namespace vandralis

@@ -1,14 +1,19 @@
 #include "savefiles/savegame_controller.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
+
 #include "savefiles/field_map.h"
 #include "savefiles/file_exist.h"
 #include "savefiles/slot_files.h"
 #include "savefiles/thumbnail_file.h"
+#include "script/file_io.h"
+#include "script/lines.h"
 #include "script/number_kind.h"
 #include "script/reader.h"
 #include "script/walk.h"
@@ -334,6 +339,7 @@ void SavegameController::pickSavegame(int index)
     }
     ui_.setSaveEnabled(canSave);
     ui_.setLoadBackupEnabled(Fileexist(files.backup));
+    ui_.setRestorePointsEnabled(edit_ != nullptr);
     updateWarnings(FieldMask().set());
 }
 
@@ -507,6 +513,7 @@ void SavegameController::mnupath_Click()
         pickedInThisFolder_ = false;
         ui_.setSaveEnabled(false);
         ui_.setLoadBackupEnabled(false);
+        ui_.setRestorePointsEnabled(false);
         updateWarnings(FieldMask().set());
     }
     const QString saveFolder = QFileInfo(slotFiles(gamepath_, 1).script).path();
@@ -521,5 +528,129 @@ void SavegameController::mnupath_Click()
 }
 
 void SavegameController::mnuend_Click() { ui_.closeWindow(); }
+
+namespace {
+
+QString triggerWords(RestoreTrigger trigger)
+{
+    switch (trigger) {
+    case RestoreTrigger::Save: return QStringLiteral("Before a Save in the editor");
+    case RestoreTrigger::Set: return QStringLiteral("Before vandralis-save set");
+    case RestoreTrigger::Restore: return QStringLiteral("Before a restore");
+    case RestoreTrigger::Convert:
+        return QStringLiteral("Before its rewrite with Windows line breaks");
+    }
+    return {};
+}
+
+// The values a savegame's bytes give, from the window's starting values.
+SaveValues valuesOf(const std::string& bytes)
+{
+    SaveValues values;
+    SaveLines lines;
+    read_script(is_line_form(bytes) ? bytes : to_line_form(bytes), values, lines);
+    return values;
+}
+
+// A value as the window shows it.
+QString shownValue(const FieldDef& field, const SaveValues& values)
+{
+    if (field.flag)
+        return values.*field.flag ? QStringLiteral("yes") : QStringLiteral("no");
+    if (field.choice) {
+        static const char* const kOwners[] = {"Goliath", "John", "Susie"};
+        const int choice = values.*field.choice;
+        return choice >= 0 && choice < 3 ? QString::fromLatin1(kOwners[choice])
+                                         : QStringLiteral("none");
+    }
+    const QString text = savegameToShown(values.*field.text);
+    return text.isEmpty() ? QStringLiteral("(empty)") : text;
+}
+
+}  // namespace
+
+std::vector<RestoreChoice> SavegameController::restoreChoices(
+    const std::vector<RestorePoint>& points, const std::string& now)
+{
+    const SaveValues current = valuesOf(now);
+    std::vector<RestoreChoice> choices;
+    for (const RestorePoint& point : points) {
+        std::string bytes;
+        std::string thumbnail;
+        if (!points_.read(point, bytes, &thumbnail))
+            continue;  // a point cut short since it was listed
+        RestoreChoice choice;
+        choice.id = point.id;
+        choice.time = QLocale().toString(QDateTime::fromSecsSinceEpoch(point.time),
+                                         QLocale::ShortFormat);
+        choice.trigger = triggerWords(point.trigger);
+        choice.sameAsNow = bytes == now;
+        const SaveValues then = valuesOf(bytes);
+        for (std::size_t i = 0; i < kFieldCount; ++i) {
+            const QString was = shownValue(kFields[i], current);
+            const QString becomes = shownValue(kFields[i], then);
+            if (was != becomes)
+                choice.changes << QStringLiteral("%1: %2 \u2192 %3").arg(ui_.fieldName(i), was, becomes);
+        }
+        if (!thumbnail.empty())
+            choice.thumbnail = QImage::fromData(
+                reinterpret_cast<const uchar*>(thumbnail.data()), static_cast<int>(thumbnail.size()));
+        choices.push_back(std::move(choice));
+    }
+    return choices;
+}
+
+void SavegameController::mnurestore_Click()
+{
+    if (slotnr_ < 1 || slotnr_ > kQuicksaveSlot || !edit_ || !pickedInThisFolder_)
+        return;
+    const SlotFiles files = slotFiles(gamepath_, slotnr_);
+    const std::filesystem::path script = toFsPath(files.script);
+    std::vector<RestorePoint> points;
+    std::string now;
+    ScriptResult listed = points_.list(script, points);
+    if (listed)
+        listed = read_file(script, now);
+    if (!listed) {
+        dialogs_.warn(kAppTitle, QStringLiteral("Could not list the restore points of %1: %2.")
+                                     .arg(nativePath(files.script), reasonOf(listed)));
+        return;
+    }
+    if (points.empty()) {
+        dialogs_.inform(kAppTitle,
+                        QStringLiteral("%1 has no restore points yet: one is kept before every "
+                                       "change the editor or vandralis-save makes to it.")
+                            .arg(slotDisplayName(slotnr_)));
+        return;
+    }
+    const std::uint64_t id =
+        dialogs_.chooseRestorePoint(slotDisplayName(slotnr_), restoreChoices(points, now));
+    const auto chosen = std::find_if(points.begin(), points.end(),
+                                     [id](const RestorePoint& p) { return p.id == id; });
+    if (id == 0 || chosen == points.end())
+        return;
+
+    // Written as a Save writes, and the state it replaces kept as a point of its own, so a
+    // restore can be undone the same way.
+    std::string bytes;
+    ScriptEdit edit(script, editorTiming());
+    edit.keep_restore_points(&points_);
+    ScriptResult restored = points_.read(*chosen, bytes);
+    if (restored)
+        restored = edit.open();
+    const bool withBackup = ui_.createBackupTicked();
+    if (restored && edit.bytes() != bytes)
+        restored = withBackup ? edit.replace_with_backup(bytes, toFsPath(files.backup),
+                                                         RestoreTrigger::Restore)
+                              : edit.replace(bytes, RestoreTrigger::Restore);
+    if (!restored) {
+        warnSaveFailed(restored, files.script, files.backup);
+        return;
+    }
+    if (!restored.warning.empty())
+        dialogs_.warn(kAppTitle, QString::fromStdString(restored.warning));
+    // The restored values, as a fresh pick shows them.
+    pickSavegame(slotnr_ - 1);
+}
 
 }  // namespace vandralis

@@ -39,6 +39,9 @@ public:
     void cmdloadback_Click();
     void mnupath_Click();
     void mnuend_Click();
+    // File > Restore points...: lists the picked savegame's restore points and writes the one
+    // chosen back as a Save would, then shows its values as a fresh pick does.
+    void mnurestore_Click();
     // The user changed the text of field `field`: its number mark (and those of the fields
     // that share its line) are brought up to date.
     void fieldEdited(std::size_t field);
@@ -83,6 +86,9 @@ private:
     // is empty: what the fields show of it.
     void showCaption(const QString& note = QString());
     void warnSaveFailed(const ScriptResult& saved, const QString& script, const QString& backup);
+    // The restore points of `script` as the window lists them, `now` the script's bytes now.
+    std::vector<RestoreChoice> restoreChoices(const std::vector<RestorePoint>& points,
+                                              const std::string& now);
 
     EditorUi& ui_;
     Dialogs& dialogs_;

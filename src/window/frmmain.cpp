@@ -92,6 +92,8 @@ void frmmain::createMenu()
     add("mnupath", QStringLiteral("Select Vandralis path"));
     // There is no language window; the item is greyed so it cannot be chosen.
     add("mnusellang", QString::fromUtf8("Sprache wählen"))->setEnabled(false);
+    // The picked savegame's restore points; there is none to list before a pick.
+    add("mnurestore", QStringLiteral("Restore points..."))->setEnabled(false);
     QAction* separator = fileMenu_->addSeparator();
     separator->setObjectName("mnut1");
     menu_.insert("mnut1", separator);
@@ -332,6 +334,8 @@ void frmmain::wireEvents()
             [this] { controller_->mnupath_Click(); });
     connect(menu_.value("mnuend"), &QAction::triggered, this,
             [this] { controller_->mnuend_Click(); });
+    connect(menu_.value("mnurestore"), &QAction::triggered, this,
+            [this] { controller_->mnurestore_Click(); });
 }
 
 QWidget* frmmain::control(const QString& name, int index) const
@@ -394,6 +398,11 @@ void frmmain::setSavegameCaption(const QString& caption)
 void frmmain::setSaveEnabled(bool enabled) { cmdsave_->setEnabled(enabled); }
 
 void frmmain::setLoadBackupEnabled(bool enabled) { cmdloadback_->setEnabled(enabled); }
+
+void frmmain::setRestorePointsEnabled(bool enabled)
+{
+    menu_.value("mnurestore")->setEnabled(enabled);
+}
 
 bool frmmain::createBackupTicked() const { return chkback_->isChecked(); }
 

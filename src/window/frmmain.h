@@ -50,6 +50,7 @@ public:
     void setSavegameCaption(const QString& caption) override;
     void setSaveEnabled(bool enabled) override;
     void setLoadBackupEnabled(bool enabled) override;
+    void setRestorePointsEnabled(bool enabled) override;
     bool createBackupTicked() const override;
     QString fieldText(std::size_t field) const override;
     void setFieldText(std::size_t field, const QString& text) override;

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "window/restore_dialog.h"
+
 #ifdef Q_OS_WIN
 // windows.h first: the headers of the shell build on it.
 #include <windows.h>
@@ -25,6 +27,13 @@ void WidgetDialogs::warn(const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent_);
     box.exec();
+}
+
+std::uint64_t WidgetDialogs::chooseRestorePoint(const QString& savegame,
+                                                const std::vector<RestoreChoice>& points)
+{
+    RestoreDialog dialog(savegame, points, parent_);
+    return dialog.exec() == QDialog::Accepted ? dialog.chosen() : 0;
 }
 
 bool WidgetDialogs::confirm(const QString& title, const QString& text, const QString& acceptText)

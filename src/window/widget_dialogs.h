@@ -17,6 +17,8 @@ public:
     void warn(const QString& title, const QString& text) override;
     bool confirm(const QString& title, const QString& text, const QString& acceptText) override;
     QString chooseFolder(const QString& prompt) override;
+    std::uint64_t chooseRestorePoint(const QString& savegame,
+                                     const std::vector<RestoreChoice>& points) override;
 
 private:
     QWidget* parent_;

@@ -7,7 +7,9 @@
 #    default answer (Cancel) keeps the game's version;
 # 3. the keyboard alone: Shift+Tab to the thumbnails, the arrow keys, Enter, Tab to a field,
 #    type, Shift+Tab to Save and Space;
-# 4. the installed program (cmake --install into a prefix the user cannot write) run by the
+# 4. restore points: two Saves, then File > Restore points... and the oldest restored by the
+#    keyboard give the original savegame back;
+# 5. the installed program (cmake --install into a prefix the user cannot write) run by the
 #    user nobody: the first run's folder chooser and its thanks, then a restart that shows the
 #    window with the game's thumbnails, its settings kept in the user's own folder.
 #
@@ -132,7 +134,45 @@ wait "$pid" 2>/dev/null || true
 pid=
 echo "keyboard pick, edit, Save: ok"
 
-# 4. The installed program, run by a user who cannot write where it is installed.
+# 4. Two Saves undone: File > Restore points..., the oldest restored by keyboard, and the
+#    savegame is the original again, byte for byte.
+cp "$work/Slot3.original" "$save/Slot3.n"
+rm -f "$save/Slot3.bak"
+touch -d '1 hour ago' "$save/Slot3.n"
+"$work/program/vandralis-editor" &
+pid=$!
+win=$(wait_window '^Vandralis - Savegame editor 0\.1$') || fail "the window did not come back"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+cx=$X
+cy=$((Y + HEIGHT - client_height))
+sleep 0.5
+thumbnail 2
+for text in "First save" "Second save"; do
+  click "${objective[@]}"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 20 "$text"
+  sleep 0.3
+  click "${savebutton[@]}"
+  wait_for 'grep -q "\"__objective\" \"$text\"" "$save/Slot3.n"' || fail "Save of \"$text\" did not land"
+done
+# The File menu by mouse, in the menu bar above the client area; then the keyboard: Up from
+# the bottom passes Close and lands on Restore points...
+click 16 -10
+keys Up Up Return
+dialog=$(wait_window '^Restore points of Slot 3$') || fail "Restore points... did not open its list"
+xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+sleep 0.3
+import -window root "$work/restore-points.png" 2>/dev/null || true
+keys End Return
+wait_for 'cmp -s "$save/Slot3.n" "$work/Slot3.original"' ||
+  fail "the oldest restore point did not bring the original back: $(grep objective "$save/Slot3.n")"
+grep -q "Second save" "$save/Slot3.bak" || fail "the restore made no backup of the second save"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+echo "two Saves, restore the oldest by keyboard: ok"
+
+# 5. The installed program, run by a user who cannot write where it is installed.
 if ! command -v setpriv >/dev/null || [ "$(id -u)" -ne 0 ]; then
   echo "SKIP of the installed copy: needs root and setpriv to run it as nobody" >&2
   exit 0

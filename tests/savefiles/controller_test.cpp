@@ -589,6 +589,83 @@ TEST_F(Controller, ANumberFieldThatHoldsNoNumberIsMarkedAndStillSaved)
     EXPECT_EQ(ui.warning("charPosX"), "");
 }
 
+// --- Restore points ---
+
+// Two Saves in a row, and the savegame as the player had it comes back from its restore
+// point, byte for byte; the restore is kept as a point too.
+TEST_F(Controller, TheOldestRestorePointBringsBackTheSavegameAsItWas)
+{
+    const QByteArray original = scriptText({});
+    f.writeSave("Slot4.n", original);
+    start();
+    EXPECT_FALSE(ui.restorePointsEnabled) << "nothing picked";
+    c.imgsave_MouseUp(3, 1, 0, 0, 0);
+    EXPECT_TRUE(ui.restorePointsEnabled);
+    ui.text("charEnergy") = "90";
+    c.cmdsave_Click();
+    ui.text("charEnergy") = "91";
+    ui.flag("charCanFly") = true;
+    c.cmdsave_Click();
+    const QByteArray second = save("Slot4.n");
+    ASSERT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
+
+    dialogs.restoreAnswer = 1;  // the second in the list, newest first: the oldest
+    c.mnurestore_Click();
+    ASSERT_EQ(dialogs.count("restore points"), 1) << dialogs.allText().toStdString();
+    EXPECT_EQ(dialogs.shown.back().title, "Slot 4");
+    const auto& listed = dialogs.listedPoints;
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].trigger, "Before a Save in the editor");
+    EXPECT_EQ(listed[0].changes, QStringList({"charEnergy: 91 \u2192 90", "charCanFly: yes \u2192 no"}));
+    EXPECT_EQ(listed[1].changes, QStringList({"charEnergy: 91 \u2192 75", "charCanFly: yes \u2192 no"}));
+    EXPECT_FALSE(listed[0].time.isEmpty());
+
+    EXPECT_EQ(save("Slot4.n"), original);
+    EXPECT_EQ(save("Slot4.bak"), second) << "with Create backup ticked, as a Save";
+    EXPECT_EQ(ui.text("charEnergy"), "75") << "the restored values, as a fresh pick shows them";
+    EXPECT_FALSE(ui.flag("charCanFly"));
+    EXPECT_EQ(ui.caption, "Savegame - 4");
+
+    // The restore itself is undone the same way.
+    dialogs.restoreAnswer = 0;
+    c.mnurestore_Click();
+    ASSERT_EQ(dialogs.listedPoints.size(), 3u);
+    EXPECT_EQ(dialogs.listedPoints[0].trigger, "Before a restore");
+    EXPECT_EQ(save("Slot4.n"), second);
+}
+
+TEST_F(Controller, ClosingTheRestorePointsChangesNothing)
+{
+    f.writeSave("Slot4.n", scriptText({}));
+    start();
+    c.imgsave_MouseUp(3, 1, 0, 0, 0);
+    ui.text("charEnergy") = "90";
+    c.cmdsave_Click();
+    const QByteArray saved = save("Slot4.n");
+    ui.text("charEnergy") = "12";  // an edit not saved stays in its field
+    dialogs.restoreAnswer = -1;
+    c.mnurestore_Click();
+    EXPECT_EQ(dialogs.count("restore points"), 1);
+    EXPECT_EQ(save("Slot4.n"), saved);
+    EXPECT_EQ(ui.text("charEnergy"), "12");
+}
+
+TEST_F(Controller, ASavegameWithoutRestorePointsSaysSo)
+{
+    f.writeSave("Slot4.n", scriptText({}));
+    start();
+    c.imgsave_MouseUp(3, 1, 0, 0, 0);
+    c.mnurestore_Click();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, "inform");
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Slot 4 has no restore points yet: one is kept before every change the editor or "
+              "vandralis-save makes to it.");
+    // A slot without a script has no savegame to list the points of.
+    c.imgsave_MouseUp(5, 1, 0, 0, 0);
+    EXPECT_FALSE(ui.restorePointsEnabled);
+}
+
 // --- Changing the game folder ---
 
 TEST_F(Controller, ChangingTheFolderReloadsThumbnailsAndRequiresANewPick)

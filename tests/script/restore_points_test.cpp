@@ -165,9 +165,11 @@ TEST(RestorePoints, TwoSavegamesOfOneNameInTwoFoldersKeepTheirOwn)
     EXPECT_EQ(s.bytes(s.of(a)[0]), "of a");
     EXPECT_EQ(s.bytes(s.of(b)[0]), "of b");
     EXPECT_EQ(read_bytes(s.points.folder_of(a) / "savegame.txt"), a.string() + "\n");
+#ifndef _WIN32
     // The same savegame reached through a link is the same savegame.
     fs::create_directory_symlink(s.game, s.dir / "link");
     EXPECT_EQ(s.points.folder_of(s.dir / "link" / "Slot1.n"), s.points.folder_of(a));
+#endif
 }
 
 // A point cut short (a crash while it was written) is no point; the next one takes the next id.

@@ -159,6 +159,10 @@ public:
     std::deque<bool> confirmAnswers;
     // Runs while a question is open, as if the user were still deciding.
     std::function<void()> whileAsking;
+    // The restore points last listed, and which one to choose: an index into that list,
+    // or -1 to close it.
+    std::vector<RestoreChoice> listedPoints;
+    int restoreAnswer = -1;
     std::vector<Shown> shown;
 
     void inform(const QString& title, const QString& text) override
@@ -179,6 +183,15 @@ public:
         const bool answer = confirmAnswers.front();
         confirmAnswers.pop_front();
         return answer;
+    }
+    std::uint64_t chooseRestorePoint(const QString& savegame,
+                                     const std::vector<RestoreChoice>& points) override
+    {
+        shown.push_back({"restore points", savegame, {}});
+        listedPoints = points;
+        return restoreAnswer >= 0 && restoreAnswer < static_cast<int>(points.size())
+                   ? points[static_cast<std::size_t>(restoreAnswer)].id
+                   : 0;
     }
     QString chooseFolder(const QString& title) override
     {
@@ -212,6 +225,7 @@ public:
     QString caption = "Savegame - Nothing";
     bool saveEnabled = false;
     bool loadBackupEnabled = false;
+    bool restorePointsEnabled = false;
     bool backupTicked = true;
     std::array<QString, kFieldCount> texts;  // by row of kFields, for the text fields
     std::array<bool, kFieldCount> flags{};
@@ -242,6 +256,7 @@ public:
     void setSavegameCaption(const QString& c) override { caption = c; }
     void setSaveEnabled(bool e) override { saveEnabled = e; }
     void setLoadBackupEnabled(bool e) override { loadBackupEnabled = e; }
+    void setRestorePointsEnabled(bool e) override { restorePointsEnabled = e; }
     bool createBackupTicked() const override { return backupTicked; }
     QString fieldText(std::size_t i) const override { return texts.at(textField(i)); }
     void setFieldText(std::size_t i, const QString& t) override { texts.at(textField(i)) = t; }

@@ -361,21 +361,25 @@ TEST(Artwork, ThePlaceholderIsAQuestionMarkInAFrameAboveADashedLine)
     EXPECT_FALSE(dark(64, 105)) << "the line lies below the frame";
 }
 
-TEST_F(Window, TheMenuHoldsItsFourEntriesWithoutShortcuts)
+TEST_F(Window, TheMenuHoldsItsEntriesWithoutShortcuts)
 {
     QMenu* file = window.menuAction("mnufile")->menu();
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(window.menuAction("mnufile")->text(), "File");
     const QList<QAction*> items = file->actions();
-    ASSERT_EQ(items.size(), 4);
+    ASSERT_EQ(items.size(), 5);
     EXPECT_EQ(items[0]->objectName(), "mnupath");
     EXPECT_EQ(items[0]->text(), "Select Vandralis path");
     EXPECT_EQ(items[1]->objectName(), "mnusellang");
     EXPECT_EQ(items[1]->text(), QString::fromUtf8("Sprache wählen"));
     EXPECT_FALSE(items[1]->isEnabled());
-    EXPECT_TRUE(items[2]->isSeparator());
-    EXPECT_EQ(items[3]->objectName(), "mnuend");
-    EXPECT_EQ(items[3]->text(), "Close");
+    // Restore points are of a picked savegame: none is picked at start.
+    EXPECT_EQ(items[2]->objectName(), "mnurestore");
+    EXPECT_EQ(items[2]->text(), "Restore points...");
+    EXPECT_FALSE(items[2]->isEnabled());
+    EXPECT_TRUE(items[3]->isSeparator());
+    EXPECT_EQ(items[4]->objectName(), "mnuend");
+    EXPECT_EQ(items[4]->text(), "Close");
     for (QAction* a : items + QList<QAction*>{window.menuAction("mnufile")}) {
         EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
         EXPECT_FALSE(a->text().contains('&')) << a->text().toStdString();

@@ -1,0 +1,96 @@
+#include "window/restore_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vandralis {
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole;
+constexpr int kHasThumbnailRole = Qt::UserRole + 1;
+const QSize kThumbnail(96, 72);
+
+// What restoring a point would change, one line: "Energy: 100 → 90; Can fly: yes → no".
+QString changesText(const RestoreChoice& point)
+{
+    if (point.sameAsNow)
+        return QStringLiteral("The same as the savegame now");
+    if (point.changes.isEmpty())
+        return QStringLiteral("No value differs; other lines do");
+    return point.changes.join(QStringLiteral("; "));
+}
+
+}  // namespace
+
+RestoreDialog::RestoreDialog(const QString& savegame, const std::vector<RestoreChoice>& points,
+                             QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Restore points of %1").arg(savegame));
+    setObjectName(QStringLiteral("restoreDialog"));
+
+    auto* intro = new QLabel(
+        QStringLiteral("%1 as it was before each change this editor or vandralis-save made, "
+                       "newest first. Restoring one keeps the savegame as it is now as a "
+                       "restore point too.")
+            .arg(savegame),
+        this);
+    intro->setWordWrap(true);
+
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("restorePoints"));
+    list_->setAccessibleName(QStringLiteral("Restore points"));
+    list_->setIconSize(kThumbnail);
+    list_->setWordWrap(true);
+    list_->setUniformItemSizes(false);
+    list_->setSpacing(2);
+    intro->setBuddy(list_);
+    for (const RestoreChoice& point : points) {
+        const QString line = point.time + QStringLiteral(" \u2014 ") + point.trigger;
+        auto* item = new QListWidgetItem(line + QLatin1Char('\n') + changesText(point), list_);
+        item->setData(kIdRole, QVariant::fromValue<qulonglong>(point.id));
+        // A point without a thumbnail keeps the room of one, so that every text lines up.
+        QPixmap icon(kThumbnail);
+        icon.fill(Qt::transparent);
+        if (!point.thumbnail.isNull())
+            icon = QPixmap::fromImage(point.thumbnail.scaled(kThumbnail, Qt::KeepAspectRatio,
+                                                             Qt::SmoothTransformation));
+        item->setIcon(QIcon(icon));
+        item->setData(kHasThumbnailRole, !point.thumbnail.isNull());
+        // What a screen reader says of it: the time, what made it, and what would change.
+        item->setData(Qt::AccessibleTextRole, line);
+        item->setData(Qt::AccessibleDescriptionRole, changesText(point));
+    }
+    list_->setCurrentRow(0);
+
+    auto* buttons = new QDialogButtonBox(this);
+    restore_ = buttons->addButton(QStringLiteral("Restore"), QDialogButtonBox::AcceptRole);
+    QPushButton* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+    restore_->setDefault(true);
+    restore_->setAutoDefault(true);
+    close->setAutoDefault(false);
+    restore_->setEnabled(!points.empty());
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addWidget(list_, 1);
+    layout->addWidget(buttons);
+    resize(520, 420);
+    list_->setFocus();
+}
+
+std::uint64_t RestoreDialog::chosen() const
+{
+    const QListWidgetItem* item = list_->currentItem();
+    return item ? item->data(kIdRole).toULongLong() : 0;
+}
+
+}  // namespace vandralis

@@ -1,0 +1,98 @@
+// The restore points' list as a keyboard user and a screen reader meet it.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "window/restore_dialog.h"
+
+namespace vandralis {
+namespace {
+
+std::vector<RestoreChoice> threePoints()
+{
+    QImage picture(32, 24, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    return {
+        {3, "13.12.26 05:12", "Before a restore", false, {"Energy: 75 \u2192 90"}, picture},
+        {2, "13.12.26 05:10", "Before vandralis-save set", true, {}, QImage()},
+        {1, "13.12.26 05:02", "Before a Save in the editor", false,
+         {"Energy: 75 \u2192 100", "Can fly: no \u2192 yes"}, QImage()},
+    };
+}
+
+// Shows the dialog, runs `keys` once it is up, and returns what it was closed with.
+int runWithKeys(RestoreDialog& dialog, const std::function<void()>& keys)
+{
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        keys();
+    });
+    return dialog.exec();
+}
+
+TEST(RestoreDialog, ListsThePointsNewestFirstWithWhatEachWouldChange)
+{
+    RestoreDialog dialog("Slot 3", threePoints());
+    EXPECT_EQ(dialog.windowTitle(), "Restore points of Slot 3");
+    QListWidget* list = dialog.list();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), "13.12.26 05:12 \u2014 Before a restore\nEnergy: 75 \u2192 90");
+    EXPECT_EQ(list->item(1)->text(),
+              "13.12.26 05:10 \u2014 Before vandralis-save set\nThe same as the savegame now");
+    EXPECT_EQ(list->item(2)->text(), "13.12.26 05:02 \u2014 Before a Save in the editor\n"
+                                     "Energy: 75 \u2192 100; Can fly: no \u2192 yes");
+    EXPECT_TRUE(list->item(0)->data(Qt::UserRole + 1).toBool()) << "the thumbnail kept with it";
+    EXPECT_FALSE(list->item(1)->data(Qt::UserRole + 1).toBool());
+    const QImage shown = list->item(0)->icon().pixmap(96, 72).toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::darkGreen));
+    EXPECT_EQ(dialog.chosen(), 3u) << "the newest is chosen to begin with";
+}
+
+// Keyboard alone: the list has the focus, End goes to the oldest, Enter restores it; Escape
+// closes without a choice.
+TEST(RestoreDialog, IsUsedWithTheKeyboardAlone)
+{
+    RestoreDialog restore("Slot 3", threePoints());
+    const int restored = runWithKeys(restore, [&] {
+        EXPECT_EQ(QApplication::focusWidget(), restore.list());
+        QTest::keyClick(restore.list(), Qt::Key_End);
+        QTest::keyClick(restore.list(), Qt::Key_Return);
+    });
+    EXPECT_EQ(restored, QDialog::Accepted);
+    EXPECT_EQ(restore.chosen(), 1u);
+
+    RestoreDialog close("Slot 3", threePoints());
+    const int closed = runWithKeys(close, [&] {
+        QTest::keyClick(close.list(), Qt::Key_Down);
+        QTest::keyClick(close.list(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(closed, QDialog::Rejected);
+}
+
+TEST(RestoreDialog, IsNamedForScreenReaders)
+{
+    RestoreDialog dialog("Slot 3", threePoints());
+    dialog.show();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(dialog.list());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->text(QAccessible::Name), "Restore points");
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 3);
+    QAccessibleInterface* oldest = list->child(2);
+    ASSERT_TRUE(oldest);
+    EXPECT_EQ(oldest->text(QAccessible::Name), "13.12.26 05:02 \u2014 Before a Save in the editor");
+    EXPECT_EQ(oldest->text(QAccessible::Description),
+              "Energy: 75 \u2192 100; Can fly: no \u2192 yes");
+    QAccessibleInterface* restore = QAccessible::queryAccessibleInterface(dialog.restoreButton());
+    ASSERT_TRUE(restore);
+    EXPECT_EQ(restore->text(QAccessible::Name), "Restore");
+    EXPECT_EQ(restore->role(), QAccessible::Button);
+}
+
+}  // namespace
+}  // namespace vandralis
