@@ -8,6 +8,9 @@
 //      editor with small ones: what huge pictures cost in time and memory.
 //   3. Picking a savegame of 10,000 lines in the window vs the core's open_save on the same
 //      file, in this process; medians of N runs.
+//   4. File > Restore points... on that savegame with 50 restore points: from the click until
+//      the list is built and shown (every point read and compared with the savegame, the
+//      thumbnails decoded, the dialog made); medians of N runs.
 //
 // Usage: vandralis-editor-bench [runs]      (QT_QPA_PLATFORM picks the display; offscreen works)
 #include <QAbstractEventDispatcher>
@@ -16,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,6 +35,8 @@
 
 #include "controls/twips.h"
 #include "script/reader.h"
+#include "script/restore_points.h"
+#include "window/restore_dialog.h"
 #include "window/frmmain.h"
 #include "window/widget_dialogs.h"
 
@@ -231,6 +237,21 @@ QByteArray bigScript(int lines)
     return s;
 }
 
+// The real dialogs, but the list of restore points is only built and shown, not waited on.
+class ListingDialogs : public vandralis::WidgetDialogs {
+public:
+    std::size_t listed = 0;
+    std::uint64_t chooseRestorePoint(const QString& savegame,
+                                     const std::vector<vandralis::RestoreChoice>& points) override
+    {
+        vandralis::RestoreDialog dialog(savegame, points);
+        dialog.show();
+        QCoreApplication::processEvents();
+        listed = static_cast<std::size_t>(dialog.list()->count());
+        return 0;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -242,6 +263,8 @@ int main(int argc, char** argv)
     const int runs = argc >= 2 ? std::max(1, QByteArray(argv[1]).toInt()) : 11;
 
     QTemporaryDir root;
+    // The restore points go to a data folder of the run's own.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("data")));
     const QString program = makeGame(QDir(root.path()), "small", 0, 0);
     const QString save = root.filePath("small/game/Run/save");
 
@@ -261,7 +284,7 @@ int main(int argc, char** argv)
 
     // Picking a 10,000-line savegame.
     writeFile(save + "/Slot1.n", bigScript(10000));
-    vandralis::WidgetDialogs dialogs;
+    ListingDialogs dialogs;
     vandralis::frmmain window(dialogs, vandralis::SettingsFiles(program, root.filePath("user")));
     if (!window.Form_Load())
         return 1;
@@ -289,5 +312,25 @@ int main(int argc, char** argv)
     std::printf("%-44s %10.2f\n", "core open_save", median(core));
     std::printf("%-44s %10.2f\n", "editor: pick (imgsave_MouseUp)", median(pick));
     std::printf("%-44s %10.2fx\n", "ratio", median(pick) / median(core));
+
+    // Fifty restore points of it, each a little different, with its thumbnail.
+    const vandralis::RestorePoints points = vandralis::RestorePoints::for_user();
+    for (int i = 0; i < 50; ++i) {
+        QByteArray state = bigScript(10000);
+        state.replace("Find it", "Find it " + QByteArray::number(i));
+        if (!points.take(script, std::string_view(state.constData(), state.size()),
+                         vandralis::RestoreTrigger::Set))
+            return 1;
+    }
+    std::vector<double> listing;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        window.controller().mnurestore_Click();
+        listing.push_back(t.nsecsElapsed() / 1e6);
+        if (dialogs.listed != 50)
+            return 1;
+    }
+    std::printf("%-44s %10.2f\n", "File > Restore points..., 50 points", median(listing));
     return 0;
 }
