@@ -69,9 +69,10 @@ ScriptResult write_protected(const fs::path& file, const std::string& reason)
     return ScriptResult::failure(Code::WriteProtected, file, reason);
 }
 
-// Whether a save may replace `file` (as named: `named`), whose status is `status`.
+// Whether a save may replace `file` (as named: `named`), whose status is `status`. A new
+// script keeps the old one's owner; `keepsOwner` false for a backup, which takes the script's.
 ScriptResult check_writable_file(const fs::path& named, const fs::path& file,
-                                 const native::Status& status)
+                                 const native::Status& status, bool keepsOwner = true)
 {
     switch (status.kind) {
     case native::Kind::Missing: return gone_since_read(named);
@@ -90,7 +91,7 @@ ScriptResult check_writable_file(const fs::path& named, const fs::path& file,
         return write_protected(named, "is write-protected.");
     if (auto e = native::may_write(file))
         return write_protected(named, "cannot be changed by this user: " + e.text() + ".");
-    if (std::string whose; !native::can_keep_owner(status, whose))
+    if (std::string whose; keepsOwner && !native::can_keep_owner(status, whose))
         return write_protected(named, "belongs to " + whose +
                                           "; saved by this user it would become this user's "
                                           "file, so it is left as it is.");
@@ -255,7 +256,7 @@ ScriptResult ScriptEdit::check_backup(const fs::path& backup) const
         return ScriptResult::failure(Code::WriteFailed, path_,
                                      "is its own backup (" + path_text(backup.filename()) +
                                          "), so no copy of it could be kept.");
-    if (auto r = check_writable_file(backup, backup, status); !r)
+    if (auto r = check_writable_file(backup, backup, status, false); !r)
         return r.code == Code::NotFound ? ScriptResult::success() : r;
     return ScriptResult::success();
 }
