@@ -103,7 +103,7 @@ TEST_F(CliTest, ShowRefusesAFileThatIsNoSavegameScript)
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"Slot1.bmp", std::string("BM\x36\x00\x00\x00\x00\x00\x00\x00\x36\x00", 14)},
+        {"Slot1.bmp", std::string("BM\x36\x00\x00\x00\x00\x00\x00\x00\x36\x00", 12)},
         {"empty.n", ""},
         {"letter.txt", crlf_lines({"Dear diary,", "today I saved.", "The end."})},
         {"settings_only.n", crlf_lines({";saved", ".setgamespeed 1.000000", ".setweather \"sun\""})},
