@@ -150,8 +150,8 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
 
     if (ScriptResult r = check_lines_exist(edits, lines); !r)
         return fail(r);
-    for (const FieldEdit& edit_ : edits)
-        edit_.apply(values);
+    for (const FieldEdit& fieldEdit : edits)
+        fieldEdit.apply(values);
     if (ScriptResult writable = check_writable(values, asRead, lines); !writable)
         return fail(writable);
 
