@@ -4,7 +4,15 @@ include(GNUInstallDirs)
 set(VANDRALIS_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/vandralis-editor)
 
 install(TARGETS vandralis-save RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES LICENSE README.md NEWS.md data/copyright DESTINATION ${VANDRALIS_DOCDIR})
+# The README as a package user reads it: without the part for a clone of the source code,
+# whose build scripts the package does not have.
+file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+string(REGEX REPLACE "<!-- source only[^>]*-->.*<!-- end of source only -->\n" "" readme
+       "${readme}")
+file(WRITE ${PROJECT_BINARY_DIR}/doc/README.md "${readme}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+install(FILES LICENSE ${PROJECT_BINARY_DIR}/doc/README.md NEWS.md data/copyright
+        DESTINATION ${VANDRALIS_DOCDIR})
 
 if(UNIX)
   # The manual pages and the Debian changelog go in gzipped, as Debian's policy asks, with -n
