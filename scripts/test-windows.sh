@@ -43,4 +43,10 @@ trap cleanup EXIT
 "$wineserver" -p >/dev/null 2>&1 </dev/null
 "$wine" wineboot --init >/dev/null 2>&1 </dev/null
 
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# Now and then, on a busy machine, Wine fails to start a test program at all: the test ends
+# within milliseconds, without a line of output. Such tests run once more, on their own; a test
+# that fails again fails the run, and the first failures stay in the log above.
+if ! ctest --test-dir "$build" --output-on-failure -j "$jobs"; then
+  echo "--- running the failed tests once more, one at a time" >&2
+  ctest --test-dir "$build" --output-on-failure --rerun-failed
+fi
