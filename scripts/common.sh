@@ -5,9 +5,10 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev googletest l
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation)
 # A real X server and input events for the end-to-end test; strace to see the calls a save makes;
 # a session bus, the accessibility bus and gdbus to read the window as a screen reader does;
-# qt6ct for a dark palette.
+# qt6ct for a dark palette; setfacl (acl) and chattr (e2fsprogs) to give a savegame an access
+# list and a folder append-only, as a save must cope with.
 E2E_PACKAGES=(xvfb xauth xdotool x11-utils strace imagemagick dbus-daemon dbus-session-bus-common
-  at-spi2-core libglib2.0-bin qt6ct)
+  at-spi2-core libglib2.0-bin qt6ct acl e2fsprogs)
 # Building and checking the Debian package.
 PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils appstream groff-base lintian)
 # Checks over the source tree.
