@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RootCase{"DataHome", "/d", "/h", "/d/vandralis-editor/restore-points"},
                     RootCase{"HomeWithoutDataHome", nullptr, "/h",
                              "/h/.local/share/vandralis-editor/restore-points"},
-                    // A relative XDG_DATA_HOME is to be ignored, says the XDG specification.
+                    // A relative XDG_DATA_HOME does not count: only an absolute one names a folder.
                     RootCase{"RelativeDataHome", "d", "/h",
                              "/h/.local/share/vandralis-editor/restore-points"},
                     RootCase{"RelativeHome", nullptr, "h", nullptr}),
