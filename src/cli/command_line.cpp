@@ -53,8 +53,12 @@ std::string show_help()
     for (const FieldDef& field : kFields) {
         if (field.flag)
             add(std::string(field.name) + " (true or false),");
-        else if (field.choice)
-            add(std::string(field.name) + " (-1 none, 0 Goliath, 1 John, 2 Susie),");
+        else if (field.choice) {
+            std::string owners = " (-1 none";
+            for (std::size_t i = 0; i < std::size(kBackpackOwners); ++i)
+                owners += ", " + std::to_string(i) + " " + std::string(kBackpackOwners[i]);
+            add(std::string(field.name) + owners + "),");
+        }
     }
     add("and lineCount. A field whose line the script lacks shows the editor's starting value. "
         "FILE is never modified.");

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/command_line.h"
+#include "script/result.h"
 
 
 namespace vandralis::cli {
@@ -23,6 +24,15 @@ std::string printable(std::string_view text, Backslash backslash = Backslash::As
 
 // Writes `message` to `err` as exactly one printable line, after the program's name.
 void report_failure(std::ostream& err, std::string_view message);
+
+// Reports the failure of a command on FILE as one line on `err` and returns kExitFailure: it
+// names FILE where the result names no file, and says what became of the backup where a save's
+// last step failed after the backup was in place.
+int report_file_failure(std::ostream& err, ScriptResult result, const Invocation& invocation);
+
+// Refuses a FILE that is its own backup (a .bak given as FILE), since no copy of it could be
+// kept, unless the run makes no backup or writes nothing.
+ScriptResult check_not_its_own_backup(const Invocation& invocation);
 
 // Flushes `out`; when that fails (a full disk, a closed pipe) says so on `err` and returns
 // kExitFailure, else kExitOk.

@@ -1,5 +1,4 @@
 // vandralis-save history and restore: the restore points of a savegame, and putting one back.
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,35 +9,14 @@
 #include "cli/json_output.h"
 #include "script/cp1252.h"
 #include "script/file_io.h"
-#include "script/lines.h"
 #include "script/reader.h"
 #include "script/restore_points.h"
 #include "script/script_edit.h"
+#include "script/walk.h"
 
 namespace vandralis::cli {
 
 namespace {
-
-// The values a savegame's bytes give, from the window's starting values, as show reads them.
-SaveValues values_of(std::string_view bytes)
-{
-    SaveValues values;
-    SaveLines lines;
-    if (is_line_form(bytes))
-        read_script(bytes, values, lines);
-    else
-        read_script(to_line_form(bytes), values, lines);
-    return values;
-}
-
-bool same_value(const FieldDef& field, const SaveValues& a, const SaveValues& b)
-{
-    if (field.text)
-        return a.*field.text == b.*field.text;
-    if (field.flag)
-        return a.*field.flag == b.*field.flag;
-    return a.*field.choice == b.*field.choice;
-}
 
 // A value as a person reads it on one line: text decoded and quoted where it would not stand
 // on its own (empty, or with blanks), control characters escaped.
@@ -53,30 +31,33 @@ std::string plain_value(const FieldDef& field, const SaveValues& values)
 }
 
 // What restoring `then` over `now` changes: "charEnergy 100 → 90; charCanFly true → false".
-std::string changes_text(std::string_view nowBytes, std::string_view thenBytes)
+std::string changes_text(std::string_view nowBytes, const SaveValues& now,
+                         std::string_view thenBytes)
 {
     if (nowBytes == thenBytes)
         return "the same as now";
-    const SaveValues now = values_of(nowBytes);
-    const SaveValues then = values_of(thenBytes);
+    const SaveValues then = values_in(thenBytes);
+    const FieldMask changed = changed_fields(then, now);
     std::string out;
-    for (const FieldDef& field : kFields) {
-        if (same_value(field, now, then))
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        if (!changed.test(i))
             continue;
+        const FieldDef& field = kFields[i];
         out += (out.empty() ? "" : "; ") + std::string(field.name) + " " +
-               plain_value(field, now) + " \u2192 " + plain_value(field, then);
+               plain_value(field, now) + " → " + plain_value(field, then);
     }
     return out.empty() ? "no value differs; other lines do" : out;
 }
 
-std::string changes_json(std::string_view nowBytes, std::string_view thenBytes)
+std::string changes_json(const SaveValues& now, std::string_view thenBytes)
 {
-    const SaveValues now = values_of(nowBytes);
-    const SaveValues then = values_of(thenBytes);
+    const SaveValues then = values_in(thenBytes);
+    const FieldMask changed = changed_fields(then, now);
     std::string out = "{";
-    for (const FieldDef& field : kFields) {
-        if (same_value(field, now, then))
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        if (!changed.test(i))
             continue;
+        const FieldDef& field = kFields[i];
         out += (out.size() > 1 ? ", " : "") + json_string(field.name) + ": [" +
                field_to_json(field, now) + ", " + field_to_json(field, then) + "]";
     }
@@ -99,7 +80,7 @@ std::optional<RestorePoints> user_points(ScriptResult& failure)
 
 int run_history(const Invocation& invocation, std::ostream& out, std::ostream& err)
 {
-    auto fail = [&](ScriptResult result) {
+    auto fail = [&](const ScriptResult& result) {
         report_failure(err, result.message());
         return kExitFailure;
     };
@@ -107,55 +88,46 @@ int run_history(const Invocation& invocation, std::ostream& out, std::ostream& e
     const std::optional<RestorePoints> store = user_points(failure);
     if (!store)
         return fail(failure);
-    std::string now;
-    if (ScriptResult r = read_file(invocation.file, now); !r)
+    std::string nowBytes;
+    if (ScriptResult r = read_file(invocation.file, nowBytes); !r)
         return fail(r);
+    const SaveValues now = values_in(nowBytes);
     std::vector<RestorePoint> points;
     if (ScriptResult r = store->list(invocation.file, points); !r)
         return fail(r);
 
-    if (invocation.json) {
+    if (invocation.json)
         out << "[";
-        bool first = true;
-        for (const RestorePoint& point : points) {
-            std::string then;
-            if (ScriptResult r = store->read(point, then); !r)
-                return fail(r);
+    else if (points.empty())
+        out << "No restore points of " << printable(path_text(invocation.file)) << " yet.\n";
+    bool first = true;
+    for (const RestorePoint& point : points) {
+        std::string then;
+        if (ScriptResult r = store->read(point, then); !r)
+            return fail(r);
+        if (invocation.json) {
             out << (first ? "\n" : ",\n") << "  {\"id\": " << point.id
                 << ", \"time\": " << json_string(utc_time_text(point.time))
                 << ", \"trigger\": " << json_string(trigger_name(point.trigger))
                 << ", \"bytes\": " << point.bytes << ", \"changes\": " << changes_json(now, then)
                 << "}";
-            first = false;
+        } else {
+            std::string trigger(trigger_name(point.trigger));
+            trigger.resize(7, ' ');
+            out << point.id << "  " << local_time_text(point.time) << "  " << trigger << "  "
+                << changes_text(nowBytes, now, then) << "\n";
         }
+        first = false;
+    }
+    if (invocation.json)
         out << (first ? "]\n" : "\n]\n");
-        return finish_output(out, err);
-    }
-    if (points.empty())
-        out << "No restore points of " << printable(path_text(invocation.file)) << " yet.\n";
-    for (const RestorePoint& point : points) {
-        std::string then;
-        if (ScriptResult r = store->read(point, then); !r)
-            return fail(r);
-        std::string trigger(trigger_name(point.trigger));
-        trigger.resize(7, ' ');
-        out << point.id << "  " << local_time_text(point.time) << "  " << trigger << "  "
-            << changes_text(now, then) << "\n";
-    }
     return finish_output(out, err);
 }
 
 int run_restore(const Invocation& invocation, std::ostream& out, std::ostream& err)
 {
-    const std::filesystem::path backup = backup_path(invocation.file);
-    auto fail = [&](ScriptResult result) {
-        if (result.file.empty())
-            result.file = invocation.file;
-        if (result.backupReplaced)
-            result.reason += " It is unchanged; its backup " + path_text(backup) +
-                             " now holds it as it was read.";
-        report_failure(err, result.message());
-        return kExitFailure;
+    auto fail = [&](const ScriptResult& result) {
+        return report_file_failure(err, result, invocation);
     };
     ScriptResult failure;
     const std::optional<RestorePoints> store = user_points(failure);
@@ -181,14 +153,12 @@ int run_restore(const Invocation& invocation, std::ostream& out, std::ostream& e
         std::string now;
         if (ScriptResult r = read_file(invocation.file, now); !r)
             return fail(r);
-        out << "restoring " << point->id << " would change: " << changes_text(now, then) << "\n";
+        out << "restoring " << point->id
+            << " would change: " << changes_text(now, values_in(now), then) << "\n";
         return finish_output(out, err);
     }
-    if (!invocation.noBackup && same_file(invocation.file, backup))
-        return fail(ScriptResult::failure(
-            ScriptResult::Code::WriteFailed, invocation.file,
-            "is its own backup (" + path_text(backup.filename()) +
-                "), so no copy of it could be kept; use --no-backup to write it anyway."));
+    if (ScriptResult own = check_not_its_own_backup(invocation); !own)
+        return fail(own);
 
     // As set writes: under the script's lock, against what was read, after a backup; the
     // state replaced is kept as a restore point of its own, so this can be undone too.
@@ -200,7 +170,8 @@ int run_restore(const Invocation& invocation, std::ostream& out, std::ostream& e
         return kExitOk;  // already as the point keeps it: nothing to write, nothing to keep
     const ScriptResult saved =
         invocation.noBackup ? edit.replace(then, RestoreTrigger::Restore)
-                            : edit.replace_with_backup(then, backup, RestoreTrigger::Restore);
+                            : edit.replace_with_backup(then, backup_path(invocation.file),
+                                                       RestoreTrigger::Restore);
     if (!saved)
         return fail(saved);
     if (!saved.warning.empty())

@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "script/cp1252.h"
+#include "script/file_io.h"
 #include "script/native_file.h"
 
 namespace vandralis::cli {
@@ -72,6 +73,28 @@ void report_failure(std::ostream& err, std::string_view message)
     if (!line.empty() && line.back() != '.' && line.back() != '?')
         line += '.';
     err << "vandralis-save: " << line << '\n' << std::flush;
+}
+
+int report_file_failure(std::ostream& err, ScriptResult result, const Invocation& invocation)
+{
+    if (result.file.empty())
+        result.file = invocation.file;
+    if (result.backupReplaced)
+        result.reason += " It is unchanged; its backup " + path_text(backup_path(invocation.file)) +
+                         " now holds it as it was read.";
+    report_failure(err, result.message());
+    return kExitFailure;
+}
+
+ScriptResult check_not_its_own_backup(const Invocation& invocation)
+{
+    const std::filesystem::path backup = backup_path(invocation.file);
+    if (invocation.dryRun || invocation.noBackup || !same_file(invocation.file, backup))
+        return ScriptResult::success();
+    return ScriptResult::failure(
+        ScriptResult::Code::WriteFailed, invocation.file,
+        "is its own backup (" + path_text(backup.filename()) +
+            "), so no copy of it could be kept; use --no-backup to write it anyway.");
 }
 
 int finish_output(std::ostream& out, std::ostream& err)

@@ -96,15 +96,8 @@ void print_changes(std::string_view original, std::string_view text, const SaveL
 
 int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
 {
-    const std::filesystem::path backup = backup_path(invocation.file);
-    auto fail = [&](ScriptResult result) {
-        if (result.file.empty())
-            result.file = invocation.file;
-        if (result.backupReplaced)
-            result.reason += " It is unchanged; its backup " + path_text(backup) +
-                             " now holds it as it was read.";
-        report_failure(err, result.message());
-        return kExitFailure;
+    auto fail = [&](const ScriptResult& result) {
+        return report_file_failure(err, result, invocation);
     };
 
     std::vector<FieldEdit> edits;
@@ -112,12 +105,8 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
         !parsed) {
         return fail(parsed);
     }
-    if (!invocation.dryRun && !invocation.noBackup && same_file(invocation.file, backup)) {
-        return fail(ScriptResult::failure(
-            ScriptResult::Code::WriteFailed, invocation.file,
-            "is its own backup (" + path_text(backup.filename()) +
-                "), so no copy of it could be kept; use --no-backup to write it anyway."));
-    }
+    if (ScriptResult own = check_not_its_own_backup(invocation); !own)
+        return fail(own);
 
     // The edit holds the script's lock from the read to the replace, so that another run (or
     // the editor) saving the same file is waited for and this run reads what that one wrote. A
@@ -165,7 +154,8 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
     const ScriptResult saved =
         invocation.noBackup
             ? Save_save(edit, values, asRead, lines, RestoreTrigger::Set)
-            : save_with_backup(edit, backup, values, asRead, lines, RestoreTrigger::Set);
+            : save_with_backup(edit, backup_path(invocation.file), values, asRead, lines,
+                               RestoreTrigger::Set);
     if (!saved)
         return fail(saved);
     if (!saved.warning.empty())

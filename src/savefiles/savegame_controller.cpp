@@ -543,25 +543,17 @@ QString triggerWords(RestoreTrigger trigger)
     return {};
 }
 
-// The values a savegame's bytes give, from the window's starting values.
-SaveValues valuesOf(const std::string& bytes)
-{
-    SaveValues values;
-    SaveLines lines;
-    read_script(is_line_form(bytes) ? bytes : to_line_form(bytes), values, lines);
-    return values;
-}
-
 // A value as the window shows it.
 QString shownValue(const FieldDef& field, const SaveValues& values)
 {
     if (field.flag)
         return values.*field.flag ? QStringLiteral("yes") : QStringLiteral("no");
     if (field.choice) {
-        static const char* const kOwners[] = {"Goliath", "John", "Susie"};
         const int choice = values.*field.choice;
-        return choice >= 0 && choice < 3 ? QString::fromLatin1(kOwners[choice])
-                                         : QStringLiteral("none");
+        if (choice < 0 || choice >= static_cast<int>(std::size(kBackpackOwners)))
+            return QStringLiteral("none");
+        const std::string_view owner = kBackpackOwners[choice];
+        return QString::fromLatin1(owner.data(), static_cast<qsizetype>(owner.size()));
     }
     const QString text = savegameToShown(values.*field.text);
     return text.isEmpty() ? QStringLiteral("(empty)") : text;
@@ -572,7 +564,7 @@ QString shownValue(const FieldDef& field, const SaveValues& values)
 std::vector<RestoreChoice> SavegameController::restoreChoices(
     const std::vector<RestorePoint>& points, const std::string& now)
 {
-    const SaveValues current = valuesOf(now);
+    const SaveValues current = values_in(now);
     std::vector<RestoreChoice> choices;
     for (const RestorePoint& point : points) {
         std::string bytes;
@@ -585,13 +577,13 @@ std::vector<RestoreChoice> SavegameController::restoreChoices(
                                          QLocale::ShortFormat);
         choice.trigger = triggerWords(point.trigger);
         choice.sameAsNow = bytes == now;
-        const SaveValues then = valuesOf(bytes);
-        for (std::size_t i = 0; i < kFieldCount; ++i) {
-            const QString was = shownValue(kFields[i], current);
-            const QString becomes = shownValue(kFields[i], then);
-            if (was != becomes)
-                choice.changes << QStringLiteral("%1: %2 \u2192 %3").arg(ui_.fieldName(i), was, becomes);
-        }
+        const SaveValues then = values_in(bytes);
+        const FieldMask changed = changed_fields(then, current);
+        for (std::size_t i = 0; i < kFieldCount; ++i)
+            if (changed.test(i))
+                choice.changes << QStringLiteral("%1: %2 \u2192 %3")
+                                      .arg(ui_.fieldName(i), shownValue(kFields[i], current),
+                                           shownValue(kFields[i], then));
         if (!thumbnail.empty())
             choice.thumbnail = QImage::fromData(
                 reinterpret_cast<const uchar*>(thumbnail.data()), static_cast<int>(thumbnail.size()));

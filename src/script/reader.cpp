@@ -29,6 +29,17 @@ FieldMask read_script(std::string_view bytes, SaveValues& values, SaveLines& lin
     return assigned;
 }
 
+SaveValues values_in(std::string_view bytes)
+{
+    SaveValues values;
+    SaveLines lines;
+    if (is_line_form(bytes))
+        read_script(bytes, values, lines);
+    else
+        read_script(to_line_form(bytes), values, lines);
+    return values;
+}
+
 OpenResult open_save(ScriptEdit& Save, SaveValues& values, SaveLines& lines)
 {
     OpenResult result;

@@ -17,6 +17,10 @@ class ScriptEdit;
 // Returns the fields that were given a value.
 FieldMask read_script(std::string_view bytes, SaveValues& values, SaveLines& lines);
 
+// The values script text gives, from the window's starting values, read as show reads it: in
+// line form, converted in memory where it is not.
+SaveValues values_in(std::string_view bytes);
+
 // What open_save did: on failure the file and why; on success the fields the script gave a
 // value, and in `warning` a line-form rewrite that could not be made.
 struct OpenResult : ScriptResult {

@@ -72,7 +72,10 @@ struct FieldDef {
     std::string_view refused = "\r\n";
 };
 
-inline constexpr char kBackpackLetters[] = {'g', 'j', 's'};  // Goliath, John, Susie
+inline constexpr char kBackpackLetters[] = {'g', 'j', 's'};
+// Whose backpack each letter stands for, as the window's list names them.
+inline constexpr std::string_view kBackpackOwners[] = {"Goliath", "John", "Susie"};
+static_assert(std::size(kBackpackOwners) == std::size(kBackpackLetters));
 
 // The fields in the order of the record; the command-line tool lists them in this order.
 inline constexpr FieldDef kFields[] = {

@@ -161,8 +161,8 @@ QComboBox* frmmain::createComboBox(const ControlSpec&, QWidget* container)
 {
     auto* list = new QComboBox(container);
     list->setEditable(false);
-    for (const char* item : {"Goliath", "John", "Susie"})
-        list->addItem(QString::fromUtf8(item), 0);
+    for (const std::string_view owner : kBackpackOwners)
+        list->addItem(QString::fromLatin1(owner.data(), static_cast<qsizetype>(owner.size())), 0);
     list->setCurrentIndex(-1);
     // A wheel turned while scrolling past the list must not change the owner Save writes.
     list->installEventFilter(this);
