@@ -69,6 +69,7 @@ std::string Error::text() const
 namespace {
 
 using StatBuffer = struct _stat64;
+int stat_fd(int fd, StatBuffer& st) { return _fstat64(fd, &st); }
 
 void fill(const StatBuffer& st, Status& status)
 {
@@ -91,16 +92,6 @@ void fill(const StatBuffer& st, Status& status)
 }
 
 }  // namespace
-
-Error status_of(int fd, Status& status)
-{
-    StatBuffer st{};
-    if (_fstat64(fd, &st) != 0)
-        return Error::last();
-    status = Status{};
-    fill(st, status);
-    return {};
-}
 
 Error status_of(const std::filesystem::path& file, Status& status, bool follow)
 {
@@ -226,7 +217,10 @@ std::string Error::text() const { return std::generic_category().message(code); 
 
 namespace {
 
-void fill(const struct stat& st, Status& status)
+using StatBuffer = struct stat;
+int stat_fd(int fd, StatBuffer& st) { return ::fstat(fd, &st); }
+
+void fill(const StatBuffer& st, Status& status)
 {
     status.kind = S_ISREG(st.st_mode)   ? Kind::Regular
                   : S_ISDIR(st.st_mode) ? Kind::Folder
@@ -289,20 +283,10 @@ long long write_some(int fd, const char* bytes, std::size_t size)
 
 }  // namespace
 
-Error status_of(int fd, Status& status)
-{
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return Error::last();
-    status = Status{};
-    fill(st, status);
-    return {};
-}
-
 Error status_of(const std::filesystem::path& file, Status& status, bool follow)
 {
     status = Status{};
-    struct stat st {};
+    StatBuffer st{};
     if ((follow ? ::stat(file.c_str(), &st) : ::lstat(file.c_str(), &st)) != 0)
         return errno == ENOENT ? Error{} : Error::last();
     fill(st, status);
@@ -479,6 +463,16 @@ void remove_file_from_handler(const char* file) { ::unlink(file); }
 #endif
 
 // --- The same on every system, over the primitives above. -----------------------------------
+
+Error status_of(int fd, Status& status)
+{
+    StatBuffer st{};
+    if (stat_fd(fd, st) != 0)
+        return Error::last();
+    status = Status{};
+    fill(st, status);
+    return {};
+}
 
 ReadingFile::~ReadingFile()
 {

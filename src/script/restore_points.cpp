@@ -117,22 +117,11 @@ ScriptResult failure(const fs::path& file, const std::string& what)
     return ScriptResult::failure(Code::WriteFailed, file, what);
 }
 
-// Reads the header of the point file `file`; false when it is no complete point.
-bool read_header(const fs::path& file, RestorePoint& point, std::size_t& headerSize)
+// Parses the header at the start of a point's bytes (only the first kHeaderMax count); false
+// when there is none. `headerSize` is where the script starts.
+bool parse_header(std::string_view text, RestorePoint& point, std::size_t& headerSize)
 {
-    const native::ReadingFile opened(file);
-    native::Status status;
-    if (!opened || native::status_of(opened.fd(), status) || status.kind != native::Kind::Regular)
-        return false;
-    char buffer[kHeaderMax];
-    std::size_t got = 0;
-    while (got < sizeof buffer) {
-        const long long n = native::read_some(opened.fd(), buffer + got, sizeof buffer - got);
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    const std::string_view text(buffer, got);
+    text = text.substr(0, kHeaderMax);
     const std::size_t end = text.find("\n\n");
     if (end == std::string_view::npos || !text.starts_with(kMagic))
         return false;
@@ -162,9 +151,32 @@ bool read_header(const fs::path& file, RestorePoint& point, std::size_t& headerS
             haveScript = haveScript || key == "script";
         }
     }
-    // A point cut short is no point.
-    return haveTime && haveTrigger && haveScript &&
-           status.size == headerSize + point.bytes + point.thumbnail;
+    return haveTime && haveTrigger && haveScript;
+}
+
+// Whether `size` bytes are exactly a point with this header: a point cut short is no point.
+bool complete(const RestorePoint& point, std::size_t headerSize, std::uint64_t size)
+{
+    return size == headerSize + point.bytes + point.thumbnail;
+}
+
+// Reads the header of the point file `file`; false when it is no complete point.
+bool read_header(const fs::path& file, RestorePoint& point, std::size_t& headerSize)
+{
+    const native::ReadingFile opened(file);
+    native::Status status;
+    if (!opened || native::status_of(opened.fd(), status) || status.kind != native::Kind::Regular)
+        return false;
+    char buffer[kHeaderMax];
+    std::size_t got = 0;
+    while (got < sizeof buffer) {
+        const long long n = native::read_some(opened.fd(), buffer + got, sizeof buffer - got);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return parse_header(std::string_view(buffer, got), point, headerSize) &&
+           complete(point, headerSize, status.size);
 }
 
 // The complete points in `folder`, by id; none when the folder does not exist.
@@ -383,7 +395,7 @@ ScriptResult RestorePoints::read(const RestorePoint& point, std::string& script,
         return r;
     RestorePoint header;
     std::size_t size = 0;
-    if (!read_header(point.file, header, size) || all.size() != size + header.bytes + header.thumbnail)
+    if (!parse_header(all, header, size) || !complete(header, size, all.size()))
         return ScriptResult::failure(Code::ReadFailed, point.file,
                                      "is not a complete restore point.");
     script.assign(all, size, static_cast<std::size_t>(header.bytes));
