@@ -30,6 +30,10 @@ void report_failure(std::ostream& err, std::string_view message);
 // last step failed after the backup was in place.
 int report_file_failure(std::ostream& err, ScriptResult result, const Invocation& invocation);
 
+// Ends a command that wrote FILE: reports `written`'s failure as report_file_failure does, or
+// its warning; returns the exit status.
+int report_written(std::ostream& err, const ScriptResult& written, const Invocation& invocation);
+
 // Refuses a FILE that is its own backup (a .bak given as FILE), since no copy of it could be
 // kept, unless the run makes no backup or writes nothing.
 ScriptResult check_not_its_own_backup(const Invocation& invocation);

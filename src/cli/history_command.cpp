@@ -172,11 +172,7 @@ int run_restore(const Invocation& invocation, std::ostream& out, std::ostream& e
         invocation.noBackup ? edit.replace(then, RestoreTrigger::Restore)
                             : edit.replace_with_backup(then, backup_path(invocation.file),
                                                        RestoreTrigger::Restore);
-    if (!saved)
-        return fail(saved);
-    if (!saved.warning.empty())
-        report_failure(err, "warning: " + saved.warning);
-    return kExitOk;
+    return report_written(err, saved, invocation);
 }
 
 }  // namespace vandralis::cli

@@ -86,6 +86,15 @@ int report_file_failure(std::ostream& err, ScriptResult result, const Invocation
     return kExitFailure;
 }
 
+int report_written(std::ostream& err, const ScriptResult& written, const Invocation& invocation)
+{
+    if (!written)
+        return report_file_failure(err, written, invocation);
+    if (!written.warning.empty())
+        report_failure(err, "warning: " + written.warning);
+    return kExitOk;
+}
+
 ScriptResult check_not_its_own_backup(const Invocation& invocation)
 {
     const std::filesystem::path backup = backup_path(invocation.file);

@@ -156,11 +156,7 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
             ? Save_save(edit, values, asRead, lines, RestoreTrigger::Set)
             : save_with_backup(edit, backup_path(invocation.file), values, asRead, lines,
                                RestoreTrigger::Set);
-    if (!saved)
-        return fail(saved);
-    if (!saved.warning.empty())
-        report_failure(err, "warning: " + saved.warning);
-    return kExitOk;
+    return report_written(err, saved, invocation);
 }
 
 }  // namespace vandralis::cli
