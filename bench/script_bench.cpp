@@ -235,7 +235,7 @@ void BM_set_with_backup(benchmark::State& state)
         read_script(edit.bytes(), values, lines);
         const SaveValues asRead = values;
         values.charEnergy = std::to_string(++round % 2);
-        if (const ScriptResult saved = save_with_backup(edit, backup, values, asRead, lines);
+        if (const ScriptResult saved = Save_save(edit, values, asRead, lines, backup);
             !saved) {
             state.SkipWithError(saved.message().c_str());
             break;
@@ -265,7 +265,7 @@ void BM_save_path_with_backup(benchmark::State& state)
         ScriptEdit edit(file, noSettling);
         ScriptResult r = edit.open(ScriptEdit::Lock::Keep);
         if (r)
-            r = edit.replace_with_backup(text, backup_path(file));
+            r = edit.replace(text, backup_path(file));
         if (!r) {
             state.SkipWithError(r.message().c_str());
             break;

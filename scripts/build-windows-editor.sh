@@ -100,7 +100,7 @@ if [ "$mode" = have ]; then
 fi
 
 scripts/deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools \
-  dpkg-dev xz-utils perl icoutils zip
+  dpkg-dev xz-utils perl icoutils zip libxxhash-dev
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 qt_key

@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034  # the lists are read by the scripts that source this file
 # The Debian packages that test.sh, run.sh and the other scripts install: what the build needs.
-BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation)
+# libxxhash-dev: the checksums of restore points (used header-only, so nothing to ship).
+BUILD_PACKAGES=(cmake make g++ pkg-config libxxhash-dev libgtest-dev libgmock-dev googletest
+  libbenchmark-dev qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation)
 # A real X server and input events for the end-to-end test; strace to see the calls a save makes;
 # a session bus, the accessibility bus and gdbus to read the window as a screen reader does;
 # qt6ct for a dark palette; setfacl (acl) and chattr (e2fsprogs) to give a savegame an access

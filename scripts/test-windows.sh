@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-scripts/deps.sh cmake make g++-mingw-w64-x86-64-posix googletest wine64
+scripts/deps.sh cmake make g++-mingw-w64-x86-64-posix googletest wine64 libxxhash-dev
 
 build=${WINDOWS_BUILD_DIR:-build-windows}
 toolchain=$root/cmake/mingw-w64-x86_64.cmake

@@ -66,7 +66,8 @@ std::string show_help()
 }
 
 constexpr std::string_view kSetHelp =
-    R"(Usage: vandralis-save set [--no-backup] [--dry-run] [--raw] FILE FIELD=VALUE...
+    R"(Usage: vandralis-save set [--no-backup] [--no-restore-point] [--dry-run] [--raw] FILE
+                         FIELD=VALUE...
 
 Reads FILE as the editor does, sets the named fields and writes FILE back, after copying it
 byte for byte to its backup (the same name with the extension .bak). Only the lines that hold
@@ -79,6 +80,9 @@ UTF-8 that fits Windows-1252, without a line break or a double quote. charCanFly
 or false; charBackpack takes -1, 0, 1 or 2 (-1 leaves the line as it is).
 
   --no-backup  make no backup copy
+  --no-restore-point
+               write FILE even where no restore point of it can be kept (a full disk, a
+               data folder that cannot be written); without it such a run changes nothing
   --raw        write the values of number fields as given, unchecked, as the editor does
   --dry-run    change nothing; print every line whose content the write would change:
                  N old: <line>      a line as it is and as it would be written
@@ -90,8 +94,9 @@ or false; charBackpack takes -1, 0, 1 or 2 (-1 leaves the line as it is).
                the line itself is shown doubled (\\).
 
 Options come before FILE. Another run of vandralis-save or the editor saving the same FILE
-is waited for; a FILE the game writes while set runs is left as the game wrote it, and set
-fails.
+is waited for, and so is the game while it has FILE open for writing (up to 5 seconds; set
+then fails and changes nothing). A FILE the game writes while set runs is left as the game
+wrote it, and set fails.
 )";
 
 constexpr std::string_view kHistoryHelp =
@@ -99,29 +104,38 @@ constexpr std::string_view kHistoryHelp =
 
 Lists the restore points of the savegame script FILE, newest first: each state this program
 (the editor's Save, set, restore, or the rewrite in line form when a savegame is opened) kept
-before it replaced FILE. For each: its ID, its local time, what replaced it, and what restoring
+before it replaced FILE, and what an interrupted save left that was kept nowhere else
+("recovered"). For each: its ID, its local time, what replaced it, and what restoring
 it would change compared with FILE now, field by field (charEnergy 100 → 90).
+
+A point whose content no longer matches its checksum, that is cut short, or that is no
+regular file (a link, say) is listed as damaged and is never restored. FILE need not exist:
+the points of a deleted savegame are listed all the same, and restore brings it back.
 
   --json  print a JSON array instead, one object a point:
             {"id": 3, "time": "2026-12-13T04:10:02Z", "trigger": "set", "bytes": 5120,
-             "changes": {"charEnergy": ["100", "90"]}}
-          time in UTC; changes holds the fields that differ, as [value now, value in the
-          point], the values as show prints them. No points: [].
+             "whole": true, "damage": "", "changes": {"charEnergy": ["100", "90"]}}
+          time in UTC; damage says what is wrong with a point that is not whole; changes
+          holds the fields that differ, as [value now, value in the point], the values as
+          show prints them (none for a damaged point). No points: [].
 
 The points live in $XDG_DATA_HOME/vandralis-editor/restore-points/ (~/.local/share/... by
-default; %LOCALAPPDATA%andralis-editor
-estore-points\ on Windows): the newest 50 of each
+default; %LOCALAPPDATA%\vandralis-editor\restore-points\ on Windows): the newest 50 of each
 savegame and the first ever kept.
 )";
 
 constexpr std::string_view kRestoreHelp =
-    R"(Usage: vandralis-save restore [--no-backup] [--dry-run] FILE ID
+    R"(Usage: vandralis-save restore [--no-backup] [--no-restore-point] [--dry-run] FILE ID
 
 Writes restore point ID of FILE (see vandralis-save history FILE) back as FILE, as set writes:
 under FILE's lock, only if FILE is still as it was read, after copying it to its backup. FILE
-as it is now is kept as a restore point first, so a restore can itself be undone.
+as it is now is kept as a restore point first, so a restore can itself be undone. A FILE that
+no longer exists is brought back, with its thumbnail where the point holds one. A damaged
+point (see history) is never restored.
 
   --no-backup  make no backup copy
+  --no-restore-point
+               restore even where no restore point of FILE as it is now can be kept
   --dry-run    change nothing; print what restoring would change, field by field
 )";
 
@@ -141,7 +155,7 @@ std::filesystem::path file_argument(const std::string& arg)
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The options a command takes besides --help and --version.
-enum Option : unsigned { kNoBackup = 1, kDryRun = 2, kRaw = 4, kJson = 8 };
+enum Option : unsigned { kNoBackup = 1, kDryRun = 2, kRaw = 4, kJson = 8, kNoRestorePoint = 16 };
 
 // Options of a command up to FILE; "--" ends them, for a FILE whose name begins with "-".
 // Returns false on an unknown option.
@@ -160,6 +174,8 @@ bool parse_options(const std::vector<std::string>& args, std::size_t& next, unsi
             invocation.command = Invocation::Command::Version;
         } else if ((allowed & kNoBackup) && option == "--no-backup") {
             invocation.noBackup = true;
+        } else if ((allowed & kNoRestorePoint) && option == "--no-restore-point") {
+            invocation.noRestorePoint = true;
         } else if ((allowed & kDryRun) && option == "--dry-run") {
             invocation.dryRun = true;
         } else if ((allowed & kRaw) && option == "--raw") {
@@ -237,7 +253,8 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
     }
     if (command == "restore") {
         invocation.command = Command::Restore;
-        if (!parse_options(args, next, kNoBackup | kDryRun, invocation, Command::RestoreHelp,
+        if (!parse_options(args, next, kNoBackup | kNoRestorePoint | kDryRun, invocation,
+                           Command::RestoreHelp,
                            error))
             return false;
         if (invocation.command != Command::Restore)
@@ -261,7 +278,8 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
     }
 
     invocation.command = Command::Set;
-    if (!parse_options(args, next, kNoBackup | kDryRun | kRaw, invocation, Command::SetHelp,
+    if (!parse_options(args, next, kNoBackup | kNoRestorePoint | kDryRun | kRaw, invocation,
+                       Command::SetHelp,
                        error))
         return false;
     if (invocation.command != Command::Set)

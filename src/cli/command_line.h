@@ -28,6 +28,7 @@ struct Invocation {
     std::filesystem::path file;
     std::vector<std::string> assignments;  // FIELD=VALUE, each with a field name and a "="
     bool noBackup = false;
+    bool noRestorePoint = false;  // write even where no restore point can be kept
     bool dryRun = false;
     bool raw = false;   // write number fields as given, unchecked
     bool json = false;  // history as JSON

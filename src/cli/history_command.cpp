@@ -12,6 +12,7 @@
 #include "script/reader.h"
 #include "script/restore_points.h"
 #include "script/script_edit.h"
+#include "script/temporary_file.h"
 #include "script/walk.h"
 
 namespace vandralis::cli {
@@ -76,6 +77,16 @@ std::optional<RestorePoints> user_points(ScriptResult& failure)
     return points;
 }
 
+// Puts the thumbnail a restore point kept back beside a savegame brought back, unless one is
+// there already.
+ScriptResult put_back_thumbnail(const std::filesystem::path& script, std::string_view bytes)
+{
+    std::filesystem::path bmp = script;
+    bmp.replace_extension(".bmp");
+    bool existed = false;
+    return write_new_file(bmp, bytes, existed);
+}
+
 }  // namespace
 
 int run_history(const Invocation& invocation, std::ostream& out, std::ostream& err)
@@ -88,9 +99,12 @@ int run_history(const Invocation& invocation, std::ostream& out, std::ostream& e
     const std::optional<RestorePoints> store = user_points(failure);
     if (!store)
         return fail(failure);
+    // A savegame that is gone still has its points: restoring one brings it back.
     std::string nowBytes;
-    if (ScriptResult r = read_file(invocation.file, nowBytes); !r)
-        return fail(r);
+    const ScriptResult read = read_file(invocation.file, nowBytes);
+    const bool exists = read.code != ScriptResult::Code::NotFound;
+    if (exists && !read)
+        return fail(read);
     const SaveValues now = values_in(nowBytes);
     std::vector<RestorePoint> points;
     if (ScriptResult r = store->list(invocation.file, points); !r)
@@ -103,19 +117,27 @@ int run_history(const Invocation& invocation, std::ostream& out, std::ostream& e
     bool first = true;
     for (const RestorePoint& point : points) {
         std::string then;
-        if (ScriptResult r = store->read(point, then); !r)
-            return fail(r);
+        if (point.whole())
+            if (ScriptResult r = store->read(point, then); !r)
+                return fail(r);
         if (invocation.json) {
             out << (first ? "\n" : ",\n") << "  {\"id\": " << point.id
                 << ", \"time\": " << json_string(utc_time_text(point.time))
                 << ", \"trigger\": " << json_string(trigger_name(point.trigger))
-                << ", \"bytes\": " << point.bytes << ", \"changes\": " << changes_json(now, then)
-                << "}";
+                << ", \"bytes\": " << point.bytes
+                << ", \"whole\": " << (point.whole() ? "true" : "false")
+                << ", \"damage\": " << json_string(point.damage) << ", \"changes\": "
+                << (point.whole() && exists ? changes_json(now, then) : "null") << "}";
         } else {
             std::string trigger(trigger_name(point.trigger));
-            trigger.resize(7, ' ');
-            out << point.id << "  " << local_time_text(point.time) << "  " << trigger << "  "
-                << changes_text(nowBytes, now, then) << "\n";
+            trigger.resize(9, ' ');
+            out << point.id << "  " << local_time_text(point.time) << "  " << trigger << "  ";
+            if (!point.whole())
+                out << "damaged, never restored: " << point.damage << "\n";
+            else if (!exists)
+                out << "brings back the deleted savegame\n";
+            else
+                out << changes_text(nowBytes, now, then) << "\n";
         }
         first = false;
     }
@@ -146,15 +168,20 @@ int run_restore(const Invocation& invocation, std::ostream& out, std::ostream& e
             "has no restore point " + std::to_string(invocation.id) +
                 "; vandralis-save history lists the ones it has."));
     std::string then;
-    if (ScriptResult r = store->read(*point, then); !r)
+    std::string thumbnail;
+    if (ScriptResult r = store->read(*point, then, &thumbnail); !r)
         return fail(r);
 
+    std::string now;
+    const ScriptResult read = read_file(invocation.file, now);
+    const bool exists = read.code != ScriptResult::Code::NotFound;
     if (invocation.dryRun) {
-        std::string now;
-        if (ScriptResult r = read_file(invocation.file, now); !r)
-            return fail(r);
-        out << "restoring " << point->id
-            << " would change: " << changes_text(now, values_in(now), then) << "\n";
+        if (exists && !read)
+            return fail(read);
+        out << "restoring " << point->id << " would "
+            << (exists ? "change: " + changes_text(now, values_in(now), then)
+                       : std::string("bring back the deleted savegame"))
+            << "\n";
         return finish_output(out, err);
     }
     if (ScriptResult own = check_not_its_own_backup(invocation); !own)
@@ -163,15 +190,23 @@ int run_restore(const Invocation& invocation, std::ostream& out, std::ostream& e
     // As set writes: under the script's lock, against what was read, after a backup; the
     // state replaced is kept as a restore point of its own, so this can be undone too.
     ScriptEdit edit(invocation.file);
-    edit.keep_restore_points(&*store);
-    if (ScriptResult r = edit.open(ScriptEdit::Lock::Keep); !r)
+    edit.keep_restore_points(invocation.noRestorePoint ? nullptr : &*store);
+    if (!exists) {
+        if (ScriptResult r = edit.open_absent(); !r)
+            return fail(r);
+    } else if (ScriptResult r = edit.open(ScriptEdit::Lock::Keep); !r) {
         return fail(r);
-    if (edit.bytes() == then)
+    } else if (!r.warning.empty()) {
+        report_failure(err, "warning: " + r.warning);
+    }
+    if (exists && edit.bytes() == then)
         return kExitOk;  // already as the point keeps it: nothing to write, nothing to keep
-    const ScriptResult saved =
-        invocation.noBackup ? edit.replace(then, RestoreTrigger::Restore)
-                            : edit.replace_with_backup(then, backup_path(invocation.file),
-                                                       RestoreTrigger::Restore);
+    const ScriptResult saved = edit.replace(
+        then, invocation.noBackup || !exists ? std::nullopt : std::optional(backup_path(invocation.file)),
+        RestoreTrigger::Restore);
+    if (saved && !exists && !thumbnail.empty())
+        if (ScriptResult r = put_back_thumbnail(invocation.file, thumbnail); !r)
+            return report_written(err, r, invocation);
     return report_written(err, saved, invocation);
 }
 

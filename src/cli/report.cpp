@@ -79,9 +79,14 @@ int report_file_failure(std::ostream& err, ScriptResult result, const Invocation
 {
     if (result.file.empty())
         result.file = invocation.file;
+    const std::string backup = path_text(backup_path(invocation.file));
     if (result.backupReplaced)
-        result.reason += " It is unchanged; its backup " + path_text(backup_path(invocation.file)) +
-                         " now holds it as it was read.";
+        result.reason += result.scriptReplaced
+                             ? " Its backup " + backup + " holds it as it was read."
+                             : " It is unchanged; its backup " + backup +
+                                   " now holds it as it was read.";
+    if (result.code == ScriptResult::Code::NoRestorePoint)
+        result.reason += " Nothing was changed; --no-restore-point writes it without one.";
     report_failure(err, result.message());
     return kExitFailure;
 }

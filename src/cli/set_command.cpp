@@ -114,13 +114,15 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
     ScriptEdit edit(invocation.file);
     // Every write keeps the state it replaces as a restore point first.
     const RestorePoints points = RestorePoints::for_user();
-    edit.keep_restore_points(&points);
+    edit.keep_restore_points(invocation.noRestorePoint ? nullptr : &points);
     std::string dryRead;
     if (invocation.dryRun) {
         if (ScriptResult r = read_file(invocation.file, dryRead); !r)
             return fail(r);
     } else if (ScriptResult r = edit.open(ScriptEdit::Lock::Keep); !r) {
         return fail(r);
+    } else if (!r.warning.empty()) {
+        report_failure(err, "warning: " + r.warning);
     }
     const std::string_view original = invocation.dryRun ? std::string_view(dryRead) : edit.bytes();
 
@@ -152,10 +154,9 @@ int run_set(const Invocation& invocation, std::ostream& out, std::ostream& err)
     }
 
     const ScriptResult saved =
-        invocation.noBackup
-            ? Save_save(edit, values, asRead, lines, RestoreTrigger::Set)
-            : save_with_backup(edit, backup_path(invocation.file), values, asRead, lines,
-                               RestoreTrigger::Set);
+        Save_save(edit, values, asRead, lines,
+                  invocation.noBackup ? std::nullopt : std::optional(backup_path(invocation.file)),
+                  RestoreTrigger::Set);
     return report_written(err, saved, invocation);
 }
 

@@ -78,6 +78,11 @@ public:
     // The folder chooser with `prompt` as its instruction; the chosen folder's full path, or
     // the empty string when the user cancels.
     virtual QString chooseFolder(const QString& prompt) = 0;
+    // Shown while the editor waits for another program (the game) to finish writing `file`:
+    // called again and again, about ten times a second, while the wait lasts; false once the
+    // user has cancelled it. doneWaiting() ends what it shows.
+    virtual bool waitingFor(const QString& file, const QString& who) = 0;
+    virtual void doneWaiting() = 0;
     // The restore points of `savegame` ("Slot 3"), newest first, to choose one to restore:
     // its id, or 0 when the user closes the list.
     virtual std::uint64_t chooseRestorePoint(const QString& savegame,

@@ -148,6 +148,40 @@ void SavegameController::showThumbnail(int slot)
     ui_.setThumbnailDescription(slot - 1, slotDescription(files.script));
 }
 
+std::unique_ptr<ScriptEdit> SavegameController::makeEdit(const QString& file)
+{
+    auto edit = std::make_unique<ScriptEdit>(toFsPath(file), editorTiming());
+    edit->keep_restore_points(&points_);
+    // While the game writes the savegame the editor waits a few seconds, saying so, and the
+    // player may stop the wait.
+    edit->on_waiting([this, file](const std::string& who) {
+        return dialogs_.waitingFor(nativePath(file), QString::fromStdString(who));
+    });
+    return edit;
+}
+
+ScriptResult SavegameController::withoutPointIfAsked(ScriptEdit& edit,
+                                                     const std::function<ScriptResult()>& write)
+{
+    ScriptResult written = write();
+    dialogs_.doneWaiting();
+    if (written.code != ScriptResult::Code::NoRestorePoint)
+        return written;
+    // A full disk or a data folder that cannot be written: the player may still save, knowing
+    // that this save cannot be undone from the restore points.
+    const QString question =
+        QStringLiteral("No restore point of %1 can be kept: %2.\nSave without a restore point? "
+                       "This save could then not be undone from the restore points.")
+            .arg(nativePath(QString::fromStdString(path_text(edit.path()))), reasonOf(written));
+    if (!dialogs_.confirm(kAppTitle, question, QStringLiteral("Save without a restore point")))
+        return written;
+    edit.keep_restore_points(nullptr);
+    written = write();
+    edit.keep_restore_points(&points_);
+    dialogs_.doneWaiting();
+    return written;
+}
+
 void SavegameController::showCaption(const QString& note)
 {
     caption_ = savegameCaption(slotnr_);
@@ -182,6 +216,7 @@ bool SavegameController::readInto(ScriptEdit& edit, const QString& what)
 {
     SaveValues read;
     const OpenResult result = open_save(edit, read, lines_);
+    dialogs_.doneWaiting();
     if (!result) {
         const QString file = QString::fromStdString(path_text(edit.path()));
         dialogs_.warn(kAppTitle, QStringLiteral("Could not read %1: %2.\nThe fields still "
@@ -319,8 +354,7 @@ void SavegameController::pickSavegame(int index)
     if (Fileexist(files.script) || pickedHadScript_) {
         // The record describes exactly the bytes the values came from (or the line form the
         // reader wrote of them): anything the game writes after that makes Save ask.
-        auto edit = std::make_unique<ScriptEdit>(toFsPath(files.script), editorTiming());
-        edit->keep_restore_points(&points_);
+        auto edit = makeEdit(files.script);
         if (readInto(*edit, QStringLiteral(" Save is disabled."))) {
             storeScript_ = files.script;
             edit_ = std::move(edit);
@@ -386,7 +420,16 @@ void SavegameController::warnSaveFailed(const ScriptResult& saved, const QString
                                         const QString& backup)
 {
     QString text;
-    if (saved.file == toFsPath(backup))
+    if (saved.scriptReplaced)
+        // The game saved in the very instant of this save and its version could not be put
+        // back: the reason says where it is kept.
+        text = QStringLiteral("%1 was saved at the same moment as the game saved it: %2.%3")
+                   .arg(nativePath(script), reasonOf(saved),
+                        saved.backupReplaced
+                            ? QStringLiteral("\nIts backup %1 holds it as it was read.")
+                                  .arg(nativePath(backup))
+                            : QString());
+    else if (saved.file == toFsPath(backup))
         text = QStringLiteral("Could not make the backup %1: %2.\nThe savegame was not written; "
                               "%3 and its backup are unchanged.")
                    .arg(nativePath(backup), reasonOf(saved), nativePath(script));
@@ -438,7 +481,9 @@ void SavegameController::cmdsave_Click()
         if (!dialogs_.confirm(kAppTitle, question, QStringLiteral("Overwrite")))
             return;
         // The game's version is what the backup keeps, and what the replace checks against.
-        if (const ScriptResult reread = edit_->open(); !reread) {
+        const ScriptResult reread = edit_->open();
+        dialogs_.doneWaiting();
+        if (!reread) {
             dialogs_.warn(kAppTitle, QStringLiteral("Could not save %1: %2.\nNothing was saved; "
                                                     "the savegame is unchanged.")
                                          .arg(nativePath(files.script), reasonOf(reread)));
@@ -454,9 +499,11 @@ void SavegameController::cmdsave_Click()
     // Should the game write the script while this runs, the save stops and the game's
     // version stays.
     const bool withBackup = ui_.createBackupTicked();
-    const ScriptResult saved =
-        withBackup ? save_with_backup(*edit_, toFsPath(files.backup), toWrite, asRead_, lines_)
-                   : Save_save(*edit_, toWrite, asRead_, lines_);
+    const std::optional<std::filesystem::path> backup =
+        withBackup ? std::optional(toFsPath(files.backup)) : std::nullopt;
+    const ScriptResult saved = withoutPointIfAsked(*edit_, [&] {
+        return Save_save(*edit_, toWrite, asRead_, lines_, backup);
+    });
     if (!saved) {
         warnSaveFailed(saved, files.script, files.backup);
         return;
@@ -478,8 +525,8 @@ void SavegameController::cmdloadback_Click()
     const SlotFiles files = slotFiles(gamepath_, slotnr_);
     // On failure the fields and the store keep what they held, and Save keeps its state.
     // When the script itself is missing, Save stays disabled: there is no edit of it.
-    ScriptEdit backup(toFsPath(files.backup), editorTiming());
-    if (!readInto(backup, QString()))
+    const auto backup = makeEdit(files.backup);
+    if (!readInto(*backup, QString()))
         return;
     if (edit_ && storeScript_ == files.script) {
         // A following Save compares against the script as it stands now, not as it stood at
@@ -569,8 +616,9 @@ std::vector<RestoreChoice> SavegameController::restoreChoices(
     for (const RestorePoint& point : points) {
         std::string bytes;
         std::string thumbnail;
-        if (!points_.read(point, bytes, &thumbnail))
-            continue;  // a point cut short since it was listed
+        // A damaged point is never restored.
+        if (!point.whole() || !points_.read(point, bytes, &thumbnail))
+            continue;
         RestoreChoice choice;
         choice.id = point.id;
         choice.time = QLocale().toString(QDateTime::fromSecsSinceEpoch(point.time),
@@ -625,16 +673,15 @@ void SavegameController::mnurestore_Click()
     // Written as a Save writes, and the state it replaces kept as a point of its own, so a
     // restore can be undone the same way.
     std::string bytes;
-    ScriptEdit edit(script, editorTiming());
-    edit.keep_restore_points(&points_);
+    const auto edit = makeEdit(files.script);
     ScriptResult restored = points_.read(*chosen, bytes);
     if (restored)
-        restored = edit.open();
-    const bool withBackup = ui_.createBackupTicked();
-    if (restored && edit.bytes() != bytes)
-        restored = withBackup ? edit.replace_with_backup(bytes, toFsPath(files.backup),
-                                                         RestoreTrigger::Restore)
-                              : edit.replace(bytes, RestoreTrigger::Restore);
+        restored = edit->open();
+    const std::optional<std::filesystem::path> backup =
+        ui_.createBackupTicked() ? std::optional(toFsPath(files.backup)) : std::nullopt;
+    if (restored && edit->bytes() != bytes)
+        restored = withoutPointIfAsked(
+            *edit, [&] { return edit->replace(bytes, backup, RestoreTrigger::Restore); });
     if (!restored) {
         warnSaveFailed(restored, files.script, files.backup);
         return;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "savefiles/editor_ui.h"
@@ -86,6 +87,12 @@ private:
     // is empty: what the fields show of it.
     void showCaption(const QString& note = QString());
     void warnSaveFailed(const ScriptResult& saved, const QString& script, const QString& backup);
+    // An edit of `file` as the editor makes them: brief patience for locks, restore points
+    // kept, and the wait for a writer shown.
+    std::unique_ptr<ScriptEdit> makeEdit(const QString& file);
+    // Runs `write`; where no restore point could be kept, asks whether to write without one,
+    // and does so when the player says so.
+    ScriptResult withoutPointIfAsked(ScriptEdit& edit, const std::function<ScriptResult()>& write);
     // The restore points of `script` as the window lists them, `now` the script's bytes now.
     std::vector<RestoreChoice> restoreChoices(const std::vector<RestorePoint>& points,
                                               const std::string& now);

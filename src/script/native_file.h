@@ -3,10 +3,12 @@
 // The few calls of the operating system that reading, staging and replacing a savegame need,
 // with the same meaning on Windows and elsewhere. File descriptors on both (the C runtime's on
 // Windows); files are always opened in binary mode. Every call that can fail says why in an
-// Error: the system's own code and words.
+// Error: the system's own code and words. The POSIX half is native_file_posix.cpp, the Windows
+// half native_file_windows.cpp; what both share, and the tests' fault hook, native_file.cpp.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,8 +60,16 @@ Error status_of(const std::filesystem::path& file, Status& status, bool follow =
 
 // Opens for reading without waiting: a FIFO opens at once instead of waiting for a writer.
 int open_read(const std::filesystem::path& file, Error& error);
-// Opens for taking an advisory lock: for writing where this user may write (a network file
-// system locks only such a descriptor), else for reading. Nothing is ever written through it.
+// The same, but a symbolic link is not followed: it fails (ELOOP) instead.
+int open_read_no_link(const std::filesystem::path& file, Error& error);
+// Opens a savegame to read it and to keep watch over who writes it. On Windows, while it is
+// open no other program can open the file for writing (other programs may still read it, and
+// rename or delete it), and where another program has it open for writing already the open
+// fails with `writerHasIt` set. Elsewhere a plain open for reading: see hold_off_writers.
+int open_watched(const std::filesystem::path& file, Error& error, bool& writerHasIt);
+// Opens for taking an advisory lock where the lock needs a descriptor open for writing (a
+// network file system): for writing where this user may write, else for reading. Nothing is
+// ever written through it.
 int open_for_lock(const std::filesystem::path& file, Error& error);
 // Creates a new file that must not exist yet, readable and writable by its owner only.
 int create_new(const std::filesystem::path& file, Error& error);
@@ -79,6 +89,7 @@ Error close_file(int fd);
 class ReadingFile {
 public:
     explicit ReadingFile(const std::filesystem::path& file) : fd_(open_read(file, error_)) {}
+    ReadingFile(int fd, Error error) : error_(error), fd_(fd) {}
     ~ReadingFile();
     ReadingFile(const ReadingFile&) = delete;
     ReadingFile& operator=(const ReadingFile&) = delete;
@@ -91,8 +102,46 @@ private:
     int fd_;
 };
 
+// --- Whether another program is writing a file. ---------------------------------------------
+
+enum class Writers {
+    None,     // nobody else has the file open for writing
+    Present,  // another program has it open for writing
+    Unknown,  // the system cannot say
+};
+
+// Asks the system to tell this program should another one open `fd`'s file for writing from
+// now on: a read lease (Linux), which is granted only while nobody has the file open for
+// writing. None: no writer, and writer_arrived() tells of one that comes; Present: a writer
+// has it open; Unknown: no lease here (not the file's owner, a network file system, no leases
+// on this system). On Windows the open of open_watched has done it: None.
+Writers hold_off_writers(int fd);
+// Whether a program opened the file for writing (or truncated it) since hold_off_writers:
+// the lease is being broken. Such a program waits in its open until the lease is let go.
+bool writer_arrived(int fd);
+// Lets go of the lease, so that a writer waiting for it goes on.
+void let_writers_in(int fd);
+// Looks for another process of this user that has the file `file` (its identity) open for
+// writing, through /proc. Present names it in `who` ("process 4242 (Vandralis.exe)"). Unknown
+// where the system shows no such thing (no /proc, Windows).
+Writers find_writer(const Status& file, std::string& who);
+
 // Whether this user may write `file`.
 Error may_write(const std::filesystem::path& file);
+
+// What forbids renaming over or removing `file` (a file or a folder), whatever its
+// permissions: Linux's append-only and immutable flags. Empty where nothing does, or where the
+// file system has no such flags.
+std::string protection_of(const std::filesystem::path& file);
+
+// Whether this user can replace `file` (whose status is `status`) by a rename in `folder`:
+// write and search rights on the folder, and in a folder with the sticky bit, owning the file
+// or the folder. Error EACCES or EPERM with the reason in `why`.
+Error may_replace_in(const std::filesystem::path& folder, const Status& status, std::string& why);
+
+// Whether the file system of `folder` names files without regard to case (FAT, exFAT, NTFS,
+// SMB shares, a case-folding folder; always on Windows).
+bool case_insensitive(const std::filesystem::path& folder);
 
 // Whether this user can give a new file the owner and group of `like`: root can, and the owner
 // can with a group of their own. Where not, the name of the owner (and group) it could not keep.
@@ -132,7 +181,36 @@ Error sync_folder(const std::filesystem::path& folder);
 
 std::uint32_t process_id();
 
-// For signal handlers: removes a file, making nothing but the one system call.
-void remove_file_from_handler(const std::filesystem::path::value_type* file);
+// For signal handlers: removes `file` unless another file has taken its name since it was
+// created: `device` and `inode` are the identity it was created with (0: not known yet, remove
+// it). Makes nothing but system calls that a signal handler may make.
+void remove_file_from_handler(const std::filesystem::path::value_type* file, std::uint64_t device,
+                              std::uint64_t inode);
+
+// --- Tests only: a device that fails, or something that happens, at a chosen call. ---------
+
+// What the system is taken to show of writers: all it can (the default), no leases (as for a
+// file of another owner or on a network file system), or nothing at all (no leases and no
+// view of other processes, as on some systems), so that each way of knowing can be tested.
+enum class WriterView { Full, NoLease, Blind };
+void set_writer_view_for_tests(WriterView view);
+
+// The calls of the system that change files, as a save makes them.
+enum class Call {
+    Create,       // create_new: `file` the new file
+    Write,        // write_all, of a file made by create_new: `file` that file
+    Flush,        // flush_to_disk, likewise
+    Close,        // close_file, likewise
+    Rename,       // rename_over and rename_new: `file` the name renamed to
+    Exchange,     // exchange: `file` its second file (the one being replaced)
+    FlushFolder,  // sync_folder: `file` the folder
+};
+const char* call_name(Call call);
+
+// Called before and after each such call. A non-zero errno value returned before the call
+// makes it fail with that error without making it, as a failing device would; what is
+// returned after is ignored.
+using FaultHook = std::function<int(Call call, const std::filesystem::path& file, bool after)>;
+void set_fault_hook_for_tests(FaultHook hook);
 
 }  // namespace vandralis::native

@@ -44,21 +44,26 @@ OpenResult open_save(ScriptEdit& Save, SaveValues& values, SaveLines& lines)
 {
     OpenResult result;
     // The lock stays for the line-form rewrite, which follows at once.
-    if (auto r = Save.open(ScriptEdit::Lock::Keep); !r) {
-        static_cast<ScriptResult&>(result) = r;
+    ScriptResult opened = Save.open(ScriptEdit::Lock::Keep);
+    if (!opened) {
+        static_cast<ScriptResult&>(result) = opened;
         return result;
     }
+    result.warning = opened.warning;
+    auto tell = [&result](const std::string& more) {
+        if (!more.empty())
+            result.warning += (result.warning.empty() ? "" : " ") + more;
+    };
     std::string converted;
     std::string_view text = Save.bytes();
     if (!is_line_form(text)) {
         converted = to_line_form(text);
         text = converted;
-        if (auto w = Save.replace(converted, RestoreTrigger::Convert); !w) {
-            result.warning = path_text(Save.path()) +
-                             " could not be rewritten with Windows line breaks: " + w.reason +
-                             " Its values were read all the same.";
+        if (auto w = Save.replace(converted, std::nullopt, RestoreTrigger::Convert); !w) {
+            tell(path_text(Save.path()) + " could not be rewritten with Windows line breaks: " +
+                 w.reason + " Its values were read all the same.");
         } else {
-            result.warning = w.warning;
+            tell(w.warning);
         }
     }
     Save.release();

@@ -9,7 +9,9 @@
 #include <system_error>
 
 #include "script/file_io.h"
+#include "script/hashing.h"
 #include "script/native_file.h"
+#include "script/savegame_key.h"
 #include "script/temporary_file.h"
 
 #ifdef _WIN32
@@ -26,31 +28,28 @@ using Code = ScriptResult::Code;
 namespace {
 
 // A point file: a header of "key value" lines, an empty line, then the savegame's bytes and
-// the thumbnail's, whose sizes the header gives.
+// the thumbnail's, whose sizes and checksums the header gives:
+//
+//   vandralis-editor restore point
+//   time 2026-12-13T04:10:02Z
+//   trigger save
+//   script 5120
+//   script-xxh3 0123456789abcdef
+//   thumbnail 640
+//   thumbnail-xxh3 fedcba9876543210
+//
+// Points of version 0.1 have no checksum lines.
 constexpr std::string_view kMagic = "vandralis-editor restore point";
 constexpr std::string_view kSuffix = ".point";
 constexpr std::size_t kHeaderMax = 512;
 
-// FNV-1a, 64 bits: the same number for the same path on every system and in every version,
-// which std::hash does not promise.
-std::uint64_t fnv1a(std::string_view bytes)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
-
-std::string hex(std::uint64_t value, int digits)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out(static_cast<std::size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4)
-        out[static_cast<std::size_t>(i)] = kHex[value & 0xF];
-    return out;
-}
+// A point's header as read, with where its content starts.
+struct Header {
+    RestorePoint point;
+    std::size_t size = 0;  // where the savegame's bytes start
+    std::uint64_t scriptSum = 0;
+    std::uint64_t thumbnailSum = 0;
+};
 
 std::string point_name(std::uint64_t id)
 {
@@ -59,19 +58,41 @@ std::string point_name(std::uint64_t id)
     return buffer + std::string(kSuffix);
 }
 
+// A decimal number of at most 18 digits, nothing else; nullopt otherwise.
+std::optional<std::uint64_t> number(std::string_view text)
+{
+    if (text.empty() || text.size() > 18)
+        return std::nullopt;
+    std::uint64_t n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return n;
+}
+
+// Sixteen lower-case hexadecimal digits; nullopt otherwise.
+std::optional<std::uint64_t> checksum(std::string_view text)
+{
+    if (text.size() != 16)
+        return std::nullopt;
+    std::uint64_t n = 0;
+    for (const char c : text) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return std::nullopt;
+        n = n * 16 + static_cast<std::uint64_t>(digit);
+    }
+    return n;
+}
+
 // The id of a point file's name, or 0 for any other name.
 std::uint64_t id_of(const std::string& name)
 {
     if (name.size() <= kSuffix.size() || !name.ends_with(kSuffix))
         return 0;
-    std::uint64_t id = 0;
-    for (std::size_t i = 0; i + kSuffix.size() < name.size(); ++i) {
-        const char c = name[i];
-        if (c < '0' || c > '9' || id > 1'000'000'000'000ull)
-            return 0;
-        id = id * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    return id;
+    return number(std::string_view(name).substr(0, name.size() - kSuffix.size())).value_or(0);
 }
 
 std::tm to_tm(std::int64_t time, bool local)
@@ -112,131 +133,179 @@ std::int64_t parse_utc(std::string_view text)
     return days * 86400 + h * 3600 + mi * 60 + s;
 }
 
-ScriptResult failure(const fs::path& file, const std::string& what)
+ScriptResult no_point(const fs::path& file, const std::string& what)
 {
-    return ScriptResult::failure(Code::WriteFailed, file, what);
+    return ScriptResult::failure(Code::NoRestorePoint, file, what);
 }
 
 // Parses the header at the start of a point's bytes (only the first kHeaderMax count); false
-// when there is none. `headerSize` is where the script starts.
-bool parse_header(std::string_view text, RestorePoint& point, std::size_t& headerSize)
+// when there is none.
+bool parse_header(std::string_view text, Header& header)
 {
     text = text.substr(0, kHeaderMax);
     const std::size_t end = text.find("\n\n");
-    if (end == std::string_view::npos || !text.starts_with(kMagic))
+    if (end == std::string_view::npos || !text.starts_with(kMagic) ||
+        text.substr(kMagic.size(), 1) != "\n")
         return false;
-    headerSize = end + 2;
+    header.size = end + 2;
     bool haveTime = false, haveTrigger = false, haveScript = false;
-    for (std::size_t at = text.find('\n') + 1; at < end;) {
+    bool haveScriptSum = false, haveThumbnailSum = false;
+    for (std::size_t at = kMagic.size() + 1; at < end;) {
         const std::size_t eol = text.find('\n', at);
         const std::string_view line = text.substr(at, eol - at);
         at = eol + 1;
         const std::size_t space = line.find(' ');
+        if (space == std::string_view::npos)
+            return false;
         const std::string_view key = line.substr(0, space);
-        const std::string_view value =
-            space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+        const std::string_view value = line.substr(space + 1);
         if (key == "time") {
-            point.time = parse_utc(value);
-            haveTime = point.time >= 0;
+            header.point.time = parse_utc(value);
+            haveTime = header.point.time >= 0;
         } else if (key == "trigger") {
             const auto trigger = trigger_named(value);
             haveTrigger = trigger.has_value();
-            if (trigger)
-                point.trigger = *trigger;
+            header.point.trigger = trigger.value_or(RestoreTrigger::Save);
         } else if (key == "script" || key == "thumbnail") {
-            std::uint64_t n = 0;
-            for (const char c : value)
-                n = c >= '0' && c <= '9' ? n * 10 + static_cast<std::uint64_t>(c - '0') : n;
-            (key == "script" ? point.bytes : point.thumbnail) = n;
+            const auto n = number(value);
+            if (!n)
+                return false;
+            (key == "script" ? header.point.bytes : header.point.thumbnail) = *n;
             haveScript = haveScript || key == "script";
+        } else if (key == "script-xxh3" || key == "thumbnail-xxh3") {
+            const auto sum = checksum(value);
+            if (!sum)
+                return false;
+            (key == "script-xxh3" ? header.scriptSum : header.thumbnailSum) = *sum;
+            (key == "script-xxh3" ? haveScriptSum : haveThumbnailSum) = true;
         }
     }
+    header.point.checked = haveScriptSum && haveThumbnailSum;
     return haveTime && haveTrigger && haveScript;
 }
 
-// Whether `size` bytes are exactly a point with this header: a point cut short is no point.
-bool complete(const RestorePoint& point, std::size_t headerSize, std::uint64_t size)
+// What is wrong with a point of `size` bytes with this header, judged by its size alone.
+std::string size_damage(const Header& header, std::uint64_t size)
 {
-    return size == headerSize + point.bytes + point.thumbnail;
+    const std::uint64_t expected = header.size + header.point.bytes + header.point.thumbnail;
+    if (header.point.bytes > kMaxScriptBytes || header.point.thumbnail > kMaxScriptBytes ||
+        size != expected)
+        return "it is " + std::to_string(size) + " bytes long where its header gives " +
+               std::to_string(expected);
+    return {};
 }
 
-// Reads the header of the point file `file`; false when it is no complete point.
-bool read_header(const fs::path& file, RestorePoint& point, std::size_t& headerSize)
+// Opens a point file: never through a link, only a regular file. Fills `damage` (and returns
+// -1) where it is no such file.
+int open_point(const fs::path& file, native::Status& status, std::string& damage)
 {
-    const native::ReadingFile opened(file);
+    native::Error error;
+    const int fd = native::open_read_no_link(file, error);
+    if (fd < 0) {
+        native::Status named;
+        native::status_of(file, named, false);
+        damage = named.kind == native::Kind::Link ? "it is a link, which is never followed"
+                                                  : "it cannot be opened: " + error.text();
+        return -1;
+    }
+    if (auto e = native::status_of(fd, status); e || status.kind != native::Kind::Regular) {
+        native::close_file(fd);
+        damage = e ? "it cannot be examined: " + e.text() : "it is not a regular file";
+        return -1;
+    }
+    return fd;
+}
+
+// Reads point file `file` whole into `all` and checks it; `damage` says what is wrong, if
+// anything.
+void read_point(const fs::path& file, Header& header, std::string& all, std::string& damage)
+{
     native::Status status;
-    if (!opened || native::status_of(opened.fd(), status) || status.kind != native::Kind::Regular)
-        return false;
+    const int fd = open_point(file, status, damage);
+    if (fd < 0)
+        return;
+    const native::ReadingFile opened(fd, {});
+    if (status.size > kHeaderMax + 2 * kMaxScriptBytes) {
+        damage = "it is " + std::to_string(status.size) + " bytes long, more than any point";
+        return;
+    }
+    if (auto e = native::read_all(fd, all, status.size, kHeaderMax + 2 * kMaxScriptBytes)) {
+        damage = "it cannot be read: " + e.text();
+        return;
+    }
+    if (!parse_header(all, header)) {
+        damage = "it has no readable header";
+        return;
+    }
+    if ((damage = size_damage(header, all.size())).empty() && header.point.checked) {
+        const std::string_view content(all);
+        const auto kept = content.substr(header.size, header.point.bytes);
+        const auto picture = content.substr(header.size + header.point.bytes);
+        if (content_checksum(kept) != header.scriptSum ||
+            content_checksum(picture) != header.thumbnailSum)
+            damage = "its content does not match its checksum";
+    }
+}
+
+// Reads only the header of point file `file`, checking what its size can tell.
+void read_point_header(const fs::path& file, Header& header, std::string& damage)
+{
+    native::Status status;
+    const int fd = open_point(file, status, damage);
+    if (fd < 0)
+        return;
+    const native::ReadingFile opened(fd, {});
     char buffer[kHeaderMax];
     std::size_t got = 0;
     while (got < sizeof buffer) {
-        const long long n = native::read_some(opened.fd(), buffer + got, sizeof buffer - got);
+        const long long n = native::read_some(fd, buffer + got, sizeof buffer - got);
         if (n <= 0)
             break;
         got += static_cast<std::size_t>(n);
     }
-    return parse_header(std::string_view(buffer, got), point, headerSize) &&
-           complete(point, headerSize, status.size);
+    if (!parse_header(std::string_view(buffer, got), header))
+        damage = "it has no readable header";
+    else
+        damage = size_damage(header, status.size);
 }
 
-// The complete points in `folder`, by id; none when the folder does not exist.
-std::vector<RestorePoint> points_in(const fs::path& folder)
+// The ids in `folder`'s point names, sorted; none when the folder does not exist. A folder that
+// cannot be read fails.
+ScriptResult ids_in(const fs::path& folder, std::vector<std::uint64_t>& ids)
 {
-    std::vector<RestorePoint> points;
+    ids.clear();
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        RestorePoint point;
-        point.id = id_of(it->path().filename().string());
-        std::size_t header = 0;
-        if (point.id == 0 || !read_header(it->path(), point, header))
-            continue;
-        point.file = it->path();
-        points.push_back(point);
-    }
-    std::sort(points.begin(), points.end(),
-              [](const RestorePoint& a, const RestorePoint& b) { return a.id < b.id; });
-    return points;
-}
-
-// The ids taken in `folder`, points cut short included: a new point takes the next one.
-std::uint64_t highest_id(const fs::path& folder)
-{
-    std::uint64_t highest = 0;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        highest = std::max(highest, id_of(it->path().filename().string()));
-    return highest;
-}
-
-// Whether the point `point` keeps exactly `bytes`.
-bool keeps(const RestorePoints& store, const RestorePoint& point, std::string_view bytes)
-{
-    if (point.bytes != bytes.size())
-        return false;
-    std::string kept;
-    return store.read(point, kept) && kept == bytes;
+    fs::directory_iterator it(folder, ec);
+    if (ec == std::errc::no_such_file_or_directory)
+        return ScriptResult::success();
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec))
+        if (const std::uint64_t id = id_of(it->path().filename().string()))
+            ids.push_back(id);
+    if (ec)
+        return ScriptResult::failure(Code::ReadFailed, folder,
+                                     "cannot be read: " + ec.message() +
+                                         "; it holds the restore points.");
+    std::sort(ids.begin(), ids.end());
+    return ScriptResult::success();
 }
 
 // Writes `bytes` to `file`, which must not exist yet, like a savegame: a temporary file
-// flushed to disk, renamed into place. False with `existed` where another took the name.
+// flushed to disk, renamed into place. `existed` where another took the name.
 ScriptResult write_new(const fs::path& file, std::string_view bytes, bool& existed)
 {
-    TemporaryFile staged;
-    if (auto r = staged.write(file, bytes, nullptr, file); !r)
-        return r;
-    if (auto e = staged.rename_new(file, existed))
-        return failure(file, "cannot be written: " + e.text() + ".");
+    if (ScriptResult r = write_new_file(file, bytes, existed); !r)
+        return no_point(r.file, r.reason);
     return ScriptResult::success();
 }
 
 // Lets go of the points no longer kept: all but the first and the newest kKept. Nothing that
 // fails here stops anything: what is left is removed the next time.
-void prune(const std::vector<RestorePoint>& points)
+void prune(const fs::path& folder, const std::vector<std::uint64_t>& ids)
 {
-    if (points.size() <= RestorePoints::kKept + 1)
+    if (ids.size() <= RestorePoints::kKept + 1)
         return;
-    for (std::size_t i = 1; i + RestorePoints::kKept < points.size(); ++i)
-        native::remove_file(points[i].file);
+    for (std::size_t i = 1; i + RestorePoints::kKept < ids.size(); ++i)
+        native::remove_file(folder / point_name(ids[i]));
 }
 
 }  // namespace
@@ -248,6 +317,7 @@ std::string_view trigger_name(RestoreTrigger trigger)
     case RestoreTrigger::Set: return "set";
     case RestoreTrigger::Restore: return "restore";
     case RestoreTrigger::Convert: return "convert";
+    case RestoreTrigger::Recovered: return "recovered";
     }
     return "";
 }
@@ -255,7 +325,8 @@ std::string_view trigger_name(RestoreTrigger trigger)
 std::optional<RestoreTrigger> trigger_named(std::string_view name)
 {
     for (const RestoreTrigger t : {RestoreTrigger::Save, RestoreTrigger::Set,
-                                   RestoreTrigger::Restore, RestoreTrigger::Convert})
+                                   RestoreTrigger::Restore, RestoreTrigger::Convert,
+                                   RestoreTrigger::Recovered})
         if (trigger_name(t) == name)
             return t;
     return std::nullopt;
@@ -303,106 +374,172 @@ RestorePoints RestorePoints::for_user()
     return points;
 }
 
-fs::path RestorePoints::folder_of(const fs::path& script) const
+ScriptResult RestorePoints::folder_of(const fs::path& script, fs::path& folder) const
 {
-    // The full path, links resolved: the same savegame reached another way is the same one.
-    std::error_code ec;
-    fs::path full = fs::weakly_canonical(fs::absolute(script, ec), ec);
-    if (full.empty())
-        full = script;
-    std::string key = path_text(full);
-#ifdef _WIN32
-    // Windows names files without regard to case.
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-#endif
-    std::string name = path_text(script.filename());
+    std::string key;
+    fs::path full;
+    if (auto r = savegame_key(script, key, &full); !r)
+        return r;
+    // Named after the file the key names, so that a link's points are filed under the savegame
+    // it reaches.
+    std::string name = path_text(full.filename());
     if (name.size() > 64)
         name.resize(64);
-    return root_ / (name + "-" + hex(fnv1a(key), 16));
+    folder = root_ / (name + "-" + hex(name_hash(key), 16));
+    return ScriptResult::success();
 }
 
 ScriptResult RestorePoints::take(const fs::path& script, std::string_view bytes,
-                                 RestoreTrigger trigger) const
+                                 RestoreTrigger trigger, std::uint64_t* id,
+                                 const std::string* thumbnail) const
 {
+    if (id)
+        *id = 0;
     if (!unavailable_.empty())
-        return failure({}, unavailable_ + ".");
-    const fs::path folder = folder_of(script);
+        return no_point({}, unavailable_ + ".");
+    fs::path folder;
+    if (auto r = folder_of(script, folder); !r)
+        return no_point(r.file, r.reason);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec)
-        return failure(folder, "cannot be created: " + ec.message() + ".");
+        return no_point(folder, "cannot be created: " + ec.message() + ".");
     // Which savegame the folder is for, for a person looking into it.
     if (!fs::exists(folder / "savegame.txt", ec)) {
-        std::string full = path_text(fs::absolute(script, ec)) + "\n";
+        std::string key;
+        if (auto r = savegame_key(script, key); !r)
+            return no_point(r.file, r.reason);
         bool existed = false;
-        if (auto r = write_new(folder / "savegame.txt", full, existed); !r)
+        if (auto r = write_new(folder / "savegame.txt", key + "\n", existed); !r)
             return r;
     }
 
-    std::vector<RestorePoint> points = points_in(folder);
-    if (!points.empty() && keeps(*this, points.back(), bytes))
-        return ScriptResult::success();
+    std::vector<std::uint64_t> ids;
+    if (auto r = ids_in(folder, ids); !r)
+        return no_point(r.file, r.reason);
+    if (!ids.empty()) {
+        Header newest;
+        std::string all;
+        std::string damage;
+        read_point(folder / point_name(ids.back()), newest, all, damage);
+        if (damage.empty() && newest.point.bytes == bytes.size() &&
+            std::string_view(all).substr(newest.size, bytes.size()) == bytes)
+            return ScriptResult::success();
+    }
 
     // The thumbnail as it is now, when there is one; a thumbnail that cannot be read is
     // kept as none.
-    std::string thumbnail;
-    fs::path bmp = script;
-    bmp.replace_extension(".bmp");
-    if (!read_file(bmp, thumbnail))
-        thumbnail.clear();
+    std::string picture;
+    if (thumbnail) {
+        picture = *thumbnail;
+    } else {
+        fs::path bmp = script;
+        bmp.replace_extension(".bmp");
+        if (!read_file(bmp, picture))
+            picture.clear();
+    }
 
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
     std::string content(kMagic);
     content += "\ntime " + utc_time_text(now) + "\ntrigger " + std::string(trigger_name(trigger)) +
-               "\nscript " + std::to_string(bytes.size()) + "\nthumbnail " +
-               std::to_string(thumbnail.size()) + "\n\n";
-    content.append(bytes).append(thumbnail);
+               "\nscript " + std::to_string(bytes.size()) + "\nscript-xxh3 " +
+               hex(content_checksum(bytes)) + "\nthumbnail " + std::to_string(picture.size()) +
+               "\nthumbnail-xxh3 " + hex(content_checksum(picture)) + "\n\n";
+    content.append(bytes).append(picture);
 
     // The next id; should another program take it first, the one after.
-    std::uint64_t id = highest_id(folder);
+    std::uint64_t next = ids.empty() ? 0 : ids.back();
     for (int attempt = 0;; ++attempt) {
-        ++id;
+        ++next;
         bool existed = false;
-        if (auto r = write_new(folder / point_name(id), content, existed); !r)
+        if (auto r = write_new(folder / point_name(next), content, existed); !r)
             return r;
         if (!existed)
             break;
         if (attempt == 1000)
-            return failure(folder, "has no free name for a new restore point.");
+            return no_point(folder, "has no free name for a new restore point.");
     }
-    if (auto e = native::sync_folder(folder))
-        return failure(folder, "cannot be flushed to disk: " + e.text() + ".");
-    prune(points_in(folder));
+    if (id)
+        *id = next;
+    ids.push_back(next);
+    prune(folder, ids);
+    return ScriptResult::success();
+}
+
+ScriptResult RestorePoints::remove(const fs::path& script, std::uint64_t id) const
+{
+    fs::path folder;
+    if (auto r = folder_of(script, folder); !r)
+        return r;
+    const fs::path file = folder / point_name(id);
+    if (auto e = native::remove_file(file); e && !(e.code == ENOENT && !e.windows))
+        return ScriptResult::failure(Code::WriteFailed, file,
+                                     "cannot be removed: " + e.text() + ".");
     return ScriptResult::success();
 }
 
 ScriptResult RestorePoints::list(const fs::path& script, std::vector<RestorePoint>& points) const
 {
-    points = points_in(folder_of(script));
-    std::reverse(points.begin(), points.end());
+    points.clear();
+    fs::path folder;
+    if (auto r = folder_of(script, folder); !r)
+        return r;
+    std::vector<std::uint64_t> ids;
+    if (auto r = ids_in(folder, ids); !r)
+        return r;
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+        Header header;
+        std::string all;
+        std::string damage;
+        read_point(folder / point_name(*id), header, all, damage);
+        RestorePoint point = header.point;
+        point.id = *id;
+        point.file = folder / point_name(*id);
+        point.damage = damage;
+        points.push_back(std::move(point));
+    }
     return ScriptResult::success();
 }
 
 ScriptResult RestorePoints::read(const RestorePoint& point, std::string& script,
                                  std::string* thumbnail) const
 {
+    Header header;
     std::string all;
-    if (auto r = read_file(point.file, all); !r)
-        return r;
-    RestorePoint header;
-    std::size_t size = 0;
-    if (!parse_header(all, header, size) || !complete(header, size, all.size()))
+    std::string damage;
+    read_point(point.file, header, all, damage);
+    if (!damage.empty())
         return ScriptResult::failure(Code::ReadFailed, point.file,
-                                     "is not a complete restore point.");
-    script.assign(all, size, static_cast<std::size_t>(header.bytes));
+                                     "is a damaged restore point: " + damage + ".");
+    script.assign(all, header.size, static_cast<std::size_t>(header.point.bytes));
     if (thumbnail)
-        thumbnail->assign(all, size + static_cast<std::size_t>(header.bytes),
-                          static_cast<std::size_t>(header.thumbnail));
+        thumbnail->assign(all, header.size + static_cast<std::size_t>(header.point.bytes),
+                          static_cast<std::size_t>(header.point.thumbnail));
     return ScriptResult::success();
+}
+
+bool RestorePoints::keeps(const fs::path& script, std::string_view bytes) const
+{
+    fs::path folder;
+    std::vector<std::uint64_t> ids;
+    if (!folder_of(script, folder) || !ids_in(folder, ids))
+        return false;
+    const std::uint64_t sum = content_checksum(bytes);
+    for (const std::uint64_t id : ids) {
+        Header header;
+        std::string damage;
+        read_point_header(folder / point_name(id), header, damage);
+        if (!damage.empty() || header.point.bytes != bytes.size() ||
+            (header.point.checked && header.scriptSum != sum))
+            continue;
+        std::string all;
+        read_point(folder / point_name(id), header, all, damage);
+        if (damage.empty() && std::string_view(all).substr(header.size, bytes.size()) == bytes)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace vandralis

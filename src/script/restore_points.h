@@ -14,12 +14,13 @@ namespace vandralis {
 
 // What replaced the savegame a restore point keeps the state before.
 enum class RestoreTrigger {
-    Save,     // the editor's Save
-    Set,      // vandralis-save set
-    Restore,  // a restore point put back
-    Convert,  // the rewrite in line form when a savegame is opened
+    Save,       // the editor's Save
+    Set,        // vandralis-save set
+    Restore,    // a restore point put back
+    Convert,    // the rewrite in line form when a savegame is opened
+    Recovered,  // found left by an interrupted save, held nowhere else
 };
-// "save", "set", "restore", "convert"; nullopt for any other text.
+// "save", "set", "restore", "convert", "recovered"; nullopt for any other text.
 std::string_view trigger_name(RestoreTrigger trigger);
 std::optional<RestoreTrigger> trigger_named(std::string_view name);
 
@@ -31,14 +32,24 @@ struct RestorePoint {
     std::uint64_t bytes = 0;      // the size of the savegame kept
     std::uint64_t thumbnail = 0;  // the size of its thumbnail; 0: none was kept
     std::filesystem::path file;   // where it is kept
+    // Empty for a whole point; else what is wrong with it ("its content does not match its
+    // checksum"). A damaged point is listed, never restored.
+    std::string damage;
+    // Whether its content is checked against checksums: points kept by version 0.1 have none.
+    bool checked = false;
+
+    bool whole() const { return damage.empty(); }
 };
 
 // The restore points of every savegame, in the user's data folder, never in the game's: one
-// folder per savegame, named after it and a hash of its full path, so that two game folders
-// never share one. Each point is one file, written like a savegame (a temporary file, flushed,
-// renamed into place without replacing anything), so two programs keeping points at once
-// corrupt nothing. Of each savegame the first point ever kept (the savegame as this program
-// first found it) and the newest kKept are kept.
+// folder per savegame, named after it and a hash of its key (savegame_key: the full path of the
+// file it is), so that two game folders never share one and two names of one savegame never
+// have two. Each point is one file, written like a savegame (a temporary file, flushed, renamed
+// into place without replacing anything), so two programs keeping points at once corrupt
+// nothing; it carries checksums of the savegame and thumbnail it keeps, and a point that fails
+// them, is cut short or too long, or is no regular file is damaged: listed as such, never read.
+// Of each savegame the first point ever kept (the savegame as this program first found it) and
+// the newest kKept are kept.
 class RestorePoints {
 public:
     static constexpr std::size_t kKept = 50;
@@ -57,21 +68,32 @@ public:
     const std::string& unavailable() const { return unavailable_; }
 
     const std::filesystem::path& root() const { return root_; }
-    // The folder of the points of `script`.
-    std::filesystem::path folder_of(const std::filesystem::path& script) const;
+    // The folder of the points of `script`; fails where the savegame's key cannot be made.
+    ScriptResult folder_of(const std::filesystem::path& script, std::filesystem::path& folder) const;
 
-    // Keeps `bytes`, `script` as it is on disk, as a new point, with the thumbnail beside the
-    // script (its .bmp) as it is now, unless they are what the newest point holds already;
-    // then lets go of the points no longer kept. A failure names the folder and the reason.
+    // Keeps `bytes`, `script` as it is on disk, as a new point, with `thumbnail` (the
+    // thumbnail beside the script, its .bmp, as it is now, where it is nullptr), unless they are
+    // what the newest point holds already. `id`, when given, receives the new point's id, or 0
+    // where none was kept. Then lets go of the points no longer kept. A failure (code
+    // NoRestorePoint) names the folder and the reason.
     ScriptResult take(const std::filesystem::path& script, std::string_view bytes,
-                      RestoreTrigger trigger) const;
+                      RestoreTrigger trigger, std::uint64_t* id = nullptr,
+                      const std::string* thumbnail = nullptr) const;
+    // Removes point `id` of `script` again: one kept for a save that then failed.
+    ScriptResult remove(const std::filesystem::path& script, std::uint64_t id) const;
 
-    // The points of `script`, newest first; none where none was ever kept.
+    // The points of `script`, newest first, damaged ones included and marked; none where none
+    // was ever kept. Every point is read whole, to check it. A folder that exists but cannot be
+    // read fails, naming it.
     ScriptResult list(const std::filesystem::path& script, std::vector<RestorePoint>& points) const;
 
-    // The savegame a point keeps and, when asked for, its thumbnail (empty: none kept).
+    // The savegame a point keeps and, when asked for, its thumbnail (empty: none kept). Fails
+    // for a damaged point, saying what is wrong.
     ScriptResult read(const RestorePoint& point, std::string& script,
                       std::string* thumbnail = nullptr) const;
+
+    // Whether a whole point of `script` keeps exactly `bytes` as its savegame.
+    bool keeps(const std::filesystem::path& script, std::string_view bytes) const;
 
 private:
     std::filesystem::path root_;

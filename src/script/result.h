@@ -17,8 +17,10 @@ struct ScriptResult {
         WriteFailed,     // could not create, write, flush or replace the file
         WriteProtected,  // the file is write-protected, or this user may not write it
         Changed,         // the file changed on disk since it was read
-        BeingWritten,    // the file changed moments ago and looks half written
+        BeingWritten,    // another program is writing the file (or, where the system cannot
+                         // tell, it changed moments ago and looks half written)
         Locked,          // another edit of the same file is under way
+        NoRestorePoint,  // no restore point could be kept of the file, so it was not replaced
         EmptyStore,      // nothing was read, so there is nothing to write back
         TooManyLines,    // the script has more lines than can be held and written back
         BadFieldValue,   // a field holds something that cannot go into a savegame line
@@ -31,9 +33,12 @@ struct ScriptResult {
     std::string reason;          // what went wrong, e.g. the system's error text
     std::string warning;         // on success: something the user should still hear about
     // On a failed save with a backup: the backup already holds the script as it was read
-    // (its earlier content is gone), while the script itself is unchanged. Otherwise every
-    // file is as it was before the call.
+    // (its earlier content is gone). Otherwise every file is as it was before the call, but
+    // where `scriptReplaced` says otherwise.
     bool backupReplaced = false;
+    // On a failed save: the script holds the new content all the same (a game's save of the
+    // last instant could not be put back, and the reason says where it is kept instead).
+    bool scriptReplaced = false;
 
     explicit operator bool() const { return code == Code::Ok; }
     bool ok() const { return code == Code::Ok; }

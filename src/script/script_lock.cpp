@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "script/file_io.h"
+#include "script/hashing.h"
 #include "script/native_file.h"
+#include "script/savegame_key.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -29,6 +31,50 @@ ScriptResult still_locked(const fs::path& script)
                                  "finished.");
 }
 
+// Why `script` cannot be opened: read_file says best what it is.
+ScriptResult open_failure(const fs::path& script, const native::Error& error)
+{
+    std::string ignored;
+    const ScriptResult r = read_file(script, ignored);
+    return r ? ScriptResult::failure(Code::ReadFailed, script,
+                                     "cannot be opened: " + error.text() + ".")
+             : r;
+}
+
+// Opens `script` as the lock reads it, and checks that it is a regular file.
+int open_script(const fs::path& script, ScriptResult& failure)
+{
+    native::Error error;
+    bool writerHasIt = false;
+    const int fd = native::open_watched(script, error, writerHasIt);
+    if (fd < 0) {
+        failure = writerHasIt
+                      ? ScriptResult::failure(Code::BeingWritten, script,
+                                              "is open for writing in another program, probably "
+                                              "the game saving it.")
+                      : open_failure(script, error);
+        return -1;
+    }
+    native::Status status;
+    if (native::status_of(fd, status) || status.kind != native::Kind::Regular) {
+        native::close_file(fd);
+        std::string ignored;
+        const ScriptResult r = read_file(script, ignored);
+        failure = r ? ScriptResult::failure(Code::ReadFailed, script, "cannot be locked.") : r;
+        return -1;
+    }
+    return fd;
+}
+
+// Whether `fd` is still the file the name `script` gives.
+bool still_named(int fd, const fs::path& script)
+{
+    native::Status open;
+    native::Status named;
+    return !native::status_of(fd, open) && !native::status_of(script, named) &&
+           named.kind == native::Kind::Regular && native::same_identity(open, named);
+}
+
 }  // namespace
 
 #ifdef _WIN32
@@ -36,16 +82,14 @@ ScriptResult still_locked(const fs::path& script)
 ScriptResult ScriptLock::acquire(const fs::path& script, milliseconds patience)
 {
     release();
-    // A lock on the file itself would stop the game from writing it on Windows, so the lock is
-    // a named mutex of the session, named after the script's full path.
-    std::error_code ec;
-    fs::path full = fs::weakly_canonical(script, ec);
-    if (ec)
-        full = fs::absolute(script, ec);
-    std::wstring key = full.wstring();
-    CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
-    const auto hash = std::hash<std::wstring>{}(key);
-    const std::wstring name = L"Local\\vandralis-script-" + std::to_wstring(hash);
+    // A lock on the file itself would stop the game from reading it on Windows, so the lock is
+    // a named mutex of the session, named after the savegame's key: the same name in every
+    // build of this program, and for every path that reaches the savegame.
+    std::string key;
+    if (auto r = savegame_key(script, key); !r)
+        return r;
+    const std::wstring name =
+        L"Local\\vandralis-script-" + fs::path(hex(name_hash(key))).wstring();
     HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
     if (!mutex)
         return ScriptResult::failure(Code::Locked, script,
@@ -57,24 +101,36 @@ ScriptResult ScriptLock::acquire(const fs::path& script, milliseconds patience)
         CloseHandle(mutex);
         return still_locked(script);
     }
-    handle_ = mutex;
+    mutex_ = mutex;
+    ScriptResult failure;
+    fd_ = open_script(script, failure);
+    if (fd_ < 0) {
+        release();
+        return failure;
+    }
     return ScriptResult::success();
 }
 
 void ScriptLock::release()
 {
-    if (handle_) {
-        ReleaseMutex(handle_);
-        CloseHandle(handle_);
-        handle_ = nullptr;
+    if (fd_ >= 0)
+        native::close_file(fd_);
+    fd_ = -1;
+    if (mutex_) {
+        ReleaseMutex(mutex_);
+        CloseHandle(mutex_);
+        mutex_ = nullptr;
     }
 }
 
-bool ScriptLock::held() const { return handle_ != nullptr; }
-
-int ScriptLock::fd() const { return -1; }
-
 #else
+
+namespace {
+
+// Takes the lock on `fd`: 0, or the errno of flock.
+int lock_now(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }
+
+}  // namespace
 
 ScriptResult ScriptLock::acquire(const fs::path& script, milliseconds patience)
 {
@@ -82,54 +138,55 @@ ScriptResult ScriptLock::acquire(const fs::path& script, milliseconds patience)
     const auto deadline = std::chrono::steady_clock::now() + patience;
     milliseconds pause{100};
     for (;;) {
-        native::Error error;
-        const int fd = native::open_for_lock(script, error);
-        if (fd < 0) {
-            // read_file says best what the script is, and why it cannot be opened.
-            std::string ignored;
-            const ScriptResult r = read_file(script, ignored);
-            return r ? ScriptResult::failure(Code::ReadFailed, script,
-                                             "cannot be opened: " + error.text() + ".")
-                     : r;
+        ScriptResult failure;
+        const int fd = open_script(script, failure);
+        if (fd < 0)
+            return failure;
+        int lockFd = -1;
+        int err = lock_now(fd);
+        if (err == EBADF) {
+            // A network file system locks only a descriptor open for writing (NFS): take the
+            // lock on one, where this user may write the script.
+            native::Error error;
+            lockFd = native::open_for_lock(script, error);
+            err = lockFd < 0 ? EBADF : lock_now(lockFd);
         }
-        native::Status locked;
-        if (native::status_of(fd, locked) || locked.kind != native::Kind::Regular) {
+        if (err == EWOULDBLOCK || err == EINTR) {
+            if (lockFd >= 0)
+                native::close_file(lockFd);
             native::close_file(fd);
-            std::string ignored;
-            const ScriptResult r = read_file(script, ignored);
-            return r ? ScriptResult::failure(Code::ReadFailed, script, "cannot be locked.") : r;
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline)
+                return still_locked(script);
+            std::this_thread::sleep_for(std::min<milliseconds>(
+                pause, std::chrono::duration_cast<milliseconds>(deadline - now) + milliseconds(1)));
+            pause = std::min(pause * 2, milliseconds(1000));
+            continue;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int err = errno;
+        if (err != 0 && err != ENOLCK && err != EOPNOTSUPP && err != ENOSYS && err != EBADF) {
+            if (lockFd >= 0)
+                native::close_file(lockFd);
             native::close_file(fd);
-            if (err == EWOULDBLOCK || err == EINTR) {
-                const auto now = std::chrono::steady_clock::now();
-                if (now >= deadline)
-                    return still_locked(script);
-                std::this_thread::sleep_for(
-                    std::min<milliseconds>(pause, std::chrono::duration_cast<milliseconds>(
-                                                      deadline - now) +
-                                                      milliseconds(1)));
-                pause = std::min(pause * 2, milliseconds(1000));
-                continue;
-            }
-            // A file system without locks (ENOLCK, EOPNOTSUPP), or one that locks only a
-            // descriptor open for writing (EBADF: NFS, for a user who may not write the
-            // script): no lock, and the check before the replace stands alone.
-            if (err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EBADF)
-                return ScriptResult::success();
             return ScriptResult::failure(Code::Locked, script,
                                          "cannot be locked for saving: " +
                                              native::Error::of(err).text() + ".");
         }
+        // A file system without locks (ENOLCK, EOPNOTSUPP), or one that locks only a
+        // descriptor open for writing, which this user may not have (EBADF): no lock, and the
+        // check before the replace stands alone. The script stays open to be read all the same.
+        if (err != 0 && lockFd >= 0) {
+            native::close_file(lockFd);
+            lockFd = -1;
+        }
         // The one who held the lock may have replaced the script meanwhile: then the lock is
         // on the file it replaced, and the new one has to be locked instead.
-        native::Status now;
-        if (!native::status_of(script, now) && now.kind == native::Kind::Regular &&
-            native::same_identity(now, locked)) {
+        if (still_named(fd, script)) {
             fd_ = fd;
+            lockFd_ = lockFd;
             return ScriptResult::success();
         }
+        if (lockFd >= 0)
+            native::close_file(lockFd);
         native::close_file(fd);
         if (std::chrono::steady_clock::now() >= deadline)
             return still_locked(script);
@@ -138,16 +195,14 @@ ScriptResult ScriptLock::acquire(const fs::path& script, milliseconds patience)
 
 void ScriptLock::release()
 {
-    if (fd_ >= 0) {
-        // Closing the descriptor releases the lock; nothing was written through it.
+    // Closing the descriptors releases the lock (and a lease on them); nothing was written
+    // through either.
+    if (lockFd_ >= 0)
+        native::close_file(lockFd_);
+    if (fd_ >= 0)
         native::close_file(fd_);
-        fd_ = -1;
-    }
+    fd_ = lockFd_ = -1;
 }
-
-bool ScriptLock::held() const { return fd_ >= 0; }
-
-int ScriptLock::fd() const { return fd_; }
 
 #endif
 

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <csignal>
 #include <random>
+#include <string_view>
+
+#include "script/hashing.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -27,11 +30,13 @@ namespace {
 //                            +------------- release ------------+
 //
 // kFilling: the path is being copied in; the handler leaves the slot alone.
-// kArmed:   the handler removes the file at `path`.
+// kArmed:   the handler removes the file at `path`, as long as it is the file written there.
 // A slot is armed before its file is created (a signal right after the creation must find it)
-// and released once the file is renamed into place or removed. A signal between a rename and
-// the release finds the name gone, or holding the old content a swap put there: removing it
-// is what the save would have done next.
+// and released once the file is renamed into place or removed. Once the file is written, its
+// identity (device and inode) goes into the slot: a signal after a swap, which put the old
+// savegame (or a game's save of the last instant) under the temporary name, finds another file
+// there and leaves it, for the next run to compare before anything removes it. A signal between
+// a rename and the release finds the name gone.
 
 using Char = fs::path::value_type;
 constexpr std::size_t kMaxPath = 4096;
@@ -39,9 +44,12 @@ enum SlotState : int { kFree, kFilling, kArmed };
 
 struct Slot {
     std::atomic<int> state{kFree};
+    std::atomic<std::uint64_t> device{0};
+    std::atomic<std::uint64_t> inode{0};  // 0: not written yet, remove whatever is there
     Char path[kMaxPath];
 };
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 
 Slot g_slots[16];
 
@@ -53,6 +61,8 @@ int claim_slot(const fs::path& file)
     for (int i = 0; i < static_cast<int>(std::size(g_slots)); ++i) {
         int expected = kFree;
         if (g_slots[i].state.compare_exchange_strong(expected, kFilling)) {
+            g_slots[i].device.store(0);
+            g_slots[i].inode.store(0);
             std::copy(text.begin(), text.end(), g_slots[i].path);
             g_slots[i].path[text.size()] = Char{};
             g_slots[i].state.store(kArmed, std::memory_order_release);
@@ -68,11 +78,19 @@ void release_slot(int slot)
         g_slots[slot].state.store(kFree, std::memory_order_release);
 }
 
+void set_slot_identity(int slot, const native::Status& status)
+{
+    if (slot < 0)
+        return;
+    g_slots[slot].device.store(status.device);
+    g_slots[slot].inode.store(status.inode);
+}
+
 void remove_armed_files()
 {
     for (Slot& slot : g_slots)
         if (slot.state.load(std::memory_order_acquire) == kArmed)
-            native::remove_file_from_handler(slot.path);
+            native::remove_file_from_handler(slot.path, slot.device.load(), slot.inode.load());
 }
 
 #ifdef _WIN32
@@ -90,14 +108,6 @@ extern "C" void on_ending_signal(int signal)
 }
 #endif
 
-// --- The tests' hook. -----------------------------------------------------------------------
-
-SaveStepHook& step_hook()
-{
-    static SaveStepHook hook;
-    return hook;
-}
-
 ScriptResult write_failure(const fs::path& file, const std::string& what,
                            const native::Error& error)
 {
@@ -105,28 +115,6 @@ ScriptResult write_failure(const fs::path& file, const std::string& what,
 }
 
 }  // namespace
-
-const char* step_name(SaveStep step)
-{
-    switch (step) {
-    case SaveStep::CreateTemporary: return "create the temporary file";
-    case SaveStep::Write: return "write";
-    case SaveStep::Flush: return "flush";
-    case SaveStep::Close: return "close";
-    case SaveStep::RenameBackup: return "rename the backup";
-    case SaveStep::ReplaceScript: return "replace the script";
-    case SaveStep::FlushFolder: return "flush the folder";
-    }
-    return "";
-}
-
-void set_save_step_hook_for_tests(SaveStepHook hook) { step_hook() = std::move(hook); }
-
-int detail::save_step(SaveStep step, const fs::path& file, bool after)
-{
-    const SaveStepHook& hook = step_hook();
-    return hook ? hook(step, file, after) : 0;
-}
 
 void remove_temporary_files_on_signals()
 {
@@ -174,11 +162,7 @@ ScriptResult TemporaryFile::write(const fs::path& target, std::string_view bytes
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         path_ = temporary_name(target);
         slot_ = claim_slot(path_);
-        if (const int injected = detail::save_step(SaveStep::CreateTemporary, named, false)) {
-            error = native::Error::of(injected);
-        } else {
-            fd = native::create_new(path_, error);
-        }
+        fd = native::create_new(path_, error);
         if (fd < 0) {
             release_slot(slot_);
             slot_ = -1;
@@ -189,7 +173,6 @@ ScriptResult TemporaryFile::write(const fs::path& target, std::string_view bytes
     }
     if (fd < 0)
         return write_failure(named, "cannot create a temporary file beside it", error);
-    detail::save_step(SaveStep::CreateTemporary, named, true);
 
     auto fail = [&](const std::string& what, const native::Error& why) {
         if (fd >= 0)
@@ -200,19 +183,12 @@ ScriptResult TemporaryFile::write(const fs::path& target, std::string_view bytes
         r.reason += leftovers_text(leftovers);
         return r;
     };
-    auto step = [&](SaveStep s, auto&& call) {
-        if (const int injected = detail::save_step(s, named, false))
-            return native::Error::of(injected);
-        const native::Error e = call();
-        detail::save_step(s, named, true);
-        return e;
-    };
-
-    if (auto e = step(SaveStep::Write, [&] { return native::write_all(fd, bytes); }))
+    if (auto e = native::write_all(fd, bytes))
         return fail("cannot write the new content", e);
     // The written content's identity, size and time, which nothing after this changes.
     if (auto e = native::status_of(fd, status_))
         return fail("cannot read back the new content's time", e);
+    set_slot_identity(slot_, status_);
     // Only now the file takes its model's attributes: while written it was its owner's alone,
     // since it may be a copy of a file others may not read.
     if (like)
@@ -220,15 +196,11 @@ ScriptResult TemporaryFile::write(const fs::path& target, std::string_view bytes
             return fail("cannot give the new content the file's owner, permissions and "
                         "attributes",
                         e);
-    if (auto e = step(SaveStep::Flush, [&] { return native::flush_to_disk(fd); }))
+    if (auto e = native::flush_to_disk(fd))
         return fail("cannot flush the new content to disk", e);
     const int closing = fd;
     fd = -1;
-    native::Error closed = native::close_file(closing);
-    if (const int injected = detail::save_step(SaveStep::Close, named, false))
-        closed = native::Error::of(injected);
-    detail::save_step(SaveStep::Close, named, true);
-    if (closed)
+    if (const native::Error closed = native::close_file(closing))
         return fail("cannot close the new content", closed);
     return ScriptResult::success();
 }
@@ -266,7 +238,50 @@ bool TemporaryFile::remove(std::vector<fs::path>& leftovers)
     return removed;
 }
 
+ScriptResult write_new_file(const fs::path& file, std::string_view bytes, bool& existed)
+{
+    existed = false;
+    TemporaryFile staged;
+    if (auto r = staged.write(file, bytes, nullptr, file); !r)
+        return r;
+    if (auto e = staged.rename_new(file, existed))
+        return write_failure(file, "cannot be written", e);
+    if (existed)
+        return ScriptResult::success();
+    if (auto e = native::sync_folder(file.parent_path()))
+        return write_failure(file, "was written, but its folder cannot be flushed to disk", e);
+    return ScriptResult::success();
+}
+
 // --- Helpers --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kPrefix = ".vandralis-";
+constexpr std::string_view kSuffix = ".tmp";
+
+// The tag of `file`'s name in a temporary name: eight hexadecimal digits. Windows names files
+// without regard to case, so there the tag does too.
+std::string tag_of(const fs::path& file)
+{
+    std::string name = path_text(file.filename());
+#ifdef _WIN32
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+#endif
+    return hex(name_hash(name), 8);
+}
+
+}  // namespace
+
+bool is_temporary_of(const fs::path& candidate, const fs::path& file)
+{
+    const std::string name = path_text(candidate.filename());
+    const std::string start = std::string(kPrefix) + tag_of(file) + "-";
+    return name.size() == start.size() + 8 + kSuffix.size() && name.starts_with(start) &&
+           name.ends_with(kSuffix);
+}
 
 fs::path temporary_name(const fs::path& file)
 {
@@ -278,12 +293,9 @@ fs::path temporary_name(const fs::path& file)
         return (static_cast<std::uint64_t>(device()) << 32) ^ now ^ native::process_id();
     }();
     std::mt19937_64 mix(seed + counter++);
-    const auto value = static_cast<std::uint32_t>(mix());
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string name = ".vandralis-";
-    for (int shift = 28; shift >= 0; shift -= 4)
-        name += kHex[(value >> shift) & 0xFu];
-    name += ".tmp";
+    std::string name(kPrefix);
+    name += tag_of(file) + "-" + hex(static_cast<std::uint32_t>(mix()), 8);
+    name += kSuffix;
     return file.parent_path() / name;
 }
 

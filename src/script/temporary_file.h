@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -10,35 +9,12 @@
 
 namespace vandralis {
 
-// The steps of a save that touch the disk, in the order a save with a backup takes them.
-enum class SaveStep {
-    CreateTemporary,  // a new temporary file beside the backup or the script
-    Write,            // its content
-    Flush,            // to disk
-    Close,
-    RenameBackup,   // the backup's temporary file over the backup
-    ReplaceScript,  // the script's temporary file over (or exchanged with) the script
-    FlushFolder,    // the folder's entries to disk
-};
-const char* step_name(SaveStep step);
-
-// Tests only: called before and after each step of a save, with the file the step is for (the
-// backup or the script, not a temporary name). A non-zero errno value returned before a step
-// makes the step fail with it, as a failing device would; what is returned after is ignored.
-using SaveStepHook =
-    std::function<int(SaveStep step, const std::filesystem::path& file, bool after)>;
-void set_save_step_hook_for_tests(SaveStepHook hook);
-
-namespace detail {
-// The hook's answer for this step, or 0.
-int save_step(SaveStep step, const std::filesystem::path& file, bool after);
-}  // namespace detail
-
 // Makes SIGINT, SIGTERM, SIGHUP and SIGQUIT (a console's Ctrl+C or close on Windows) remove
 // the temporary files of a save under way before the program ends as the signal would end it,
 // and turns SIGXFSZ (a file larger than the limit the system sets) into a failed write.
 // Nothing else happens in the handler: it cannot know whether a rename has been done, so it
-// never renames.
+// never renames, and it removes a temporary name only while it still holds the file written
+// there: what a swap moved out under that name is left for the next run to compare.
 void remove_temporary_files_on_signals();
 
 // New content for a file, complete and flushed to disk under a fresh name beside it, not yet
@@ -66,7 +42,8 @@ public:
     // Renames it to `target` where no such file exists yet (`existed` says whether one did).
     native::Error rename_new(const std::filesystem::path& target, bool& existed);
     // Swaps it with `target` in one step: its name then holds what `target` held, which stays
-    // this object's to remove. `supported` false: nothing happened, the system cannot.
+    // this object's to remove (but a signal no longer removes it). `supported` false: nothing
+    // happened, the system cannot.
     native::Error exchange_with(const std::filesystem::path& target, bool& supported);
     // Removes it now. False when it cannot be removed; its name is then added to `leftovers`.
     bool remove(std::vector<std::filesystem::path>& leftovers);
@@ -81,9 +58,19 @@ private:
     int slot_ = -1;  // its slot in the signal handler's list, or -1
 };
 
+// Writes `bytes` to `file`, which must not exist yet, as a savegame is written: a temporary
+// file beside it, flushed to disk, renamed into place without replacing anything, the folder
+// flushed. Where `file` exists meanwhile nothing is written and `existed` is set.
+ScriptResult write_new_file(const std::filesystem::path& file, std::string_view bytes,
+                            bool& existed);
+
 // A fresh name for a temporary file beside `file`: short and of fixed length, so that it fits
-// wherever the file's own name fits.
+// wherever the file's own name fits, and marked with a tag of `file`'s name, so that what an
+// interrupted save leaves can be told apart by the savegame it belongs to:
+// ".vandralis-<tag>-<random>.tmp".
 std::filesystem::path temporary_name(const std::filesystem::path& file);
+// Whether `candidate` is a name temporary_name gives for `file`.
+bool is_temporary_of(const std::filesystem::path& candidate, const std::filesystem::path& file);
 
 // The words for files a failure left behind: empty, or " The temporary file X could not be
 // removed." for the message's end.

@@ -95,11 +95,9 @@ std::string render_script(const SaveValues& values, const SaveValues& asRead, Sa
     return text;
 }
 
-namespace {
-
-ScriptResult write_back(ScriptEdit& Save, const std::filesystem::path* backup,
-                        const SaveValues& values, const SaveValues& asRead, SaveLines& lines,
-                        RestoreTrigger trigger)
+ScriptResult Save_save(ScriptEdit& Save, const SaveValues& values, const SaveValues& asRead,
+                       SaveLines& lines, const std::optional<std::filesystem::path>& backup,
+                       RestoreTrigger trigger)
 {
     if (auto check = check_writable(values, asRead, lines); !check) {
         check.file = Save.path();
@@ -109,26 +107,10 @@ ScriptResult write_back(ScriptEdit& Save, const std::filesystem::path* backup,
     // rebuilds the lines as read, not the lines it built the first time.
     std::vector<std::pair<std::size_t, std::string>> rebuilt;
     const std::string text = render(values, asRead, lines, rebuilt);
-    ScriptResult saved = backup ? Save.replace_with_backup(text, *backup, trigger)
-                                : Save.replace(text, trigger);
+    ScriptResult saved = Save.replace(text, backup, trigger);
     if (saved)
         take(lines, rebuilt);
     return saved;
-}
-
-}  // namespace
-
-ScriptResult Save_save(ScriptEdit& Save, const SaveValues& values, const SaveValues& asRead,
-                       SaveLines& lines, RestoreTrigger trigger)
-{
-    return write_back(Save, nullptr, values, asRead, lines, trigger);
-}
-
-ScriptResult save_with_backup(ScriptEdit& Save, const std::filesystem::path& backup,
-                              const SaveValues& values, const SaveValues& asRead,
-                              SaveLines& lines, RestoreTrigger trigger)
-{
-    return write_back(Save, &backup, values, asRead, lines, trigger);
 }
 
 }  // namespace vandralis

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "script/result.h"
@@ -29,15 +30,13 @@ std::string render_script(const SaveValues& values, const SaveValues& asRead, Sa
 
 // Writes the edited values back into the script that `Save` has read, from the lines last read
 // (of that script, or of its backup): only the lines of values changed from `asRead` are
-// rebuilt. Refuses (and touches nothing) when check_writable fails, and as ScriptEdit::replace
-// does. The store takes the rebuilt lines once they are on disk.
-// `trigger` says what is saving, for the restore point kept before.
+// rebuilt. With `backup`, the script as `Save` read it is first put in place of that file.
+// Refuses (and touches nothing) when check_writable fails, and as ScriptEdit::replace does.
+// The store takes the rebuilt lines once they are on disk. `trigger` says what is saving, for
+// the restore point kept before.
 ScriptResult Save_save(ScriptEdit& Save, const SaveValues& values, const SaveValues& asRead,
-                       SaveLines& lines, RestoreTrigger trigger = RestoreTrigger::Save);
-
-// Saves like Save_save after putting the script as `Save` read it in place of `backup`.
-ScriptResult save_with_backup(ScriptEdit& Save, const std::filesystem::path& backup,
-                              const SaveValues& values, const SaveValues& asRead,
-                              SaveLines& lines, RestoreTrigger trigger = RestoreTrigger::Save);
+                       SaveLines& lines,
+                       const std::optional<std::filesystem::path>& backup = std::nullopt,
+                       RestoreTrigger trigger = RestoreTrigger::Save);
 
 }  // namespace vandralis

@@ -1,9 +1,11 @@
 #include "window/widget_dialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "savefiles/savegame_controller.h"
 #include "window/restore_dialog.h"
 
 #ifdef Q_OS_WIN
@@ -35,6 +37,27 @@ std::uint64_t WidgetDialogs::chooseRestorePoint(const QString& savegame,
     RestoreDialog dialog(savegame, points, parent_);
     return dialog.exec() == QDialog::Accepted ? dialog.chosen() : 0;
 }
+
+bool WidgetDialogs::waitingFor(const QString& file, const QString& who)
+{
+    if (!waiting_) {
+        // A busy bar with Cancel; shown only should the wait last a moment, so a writer that
+        // finishes at once makes nothing flash.
+        waiting_ = std::make_unique<QProgressDialog>(parent_);
+        waiting_->setWindowTitle(kAppTitle);
+        waiting_->setRange(0, 0);
+        waiting_->setMinimumDuration(300);
+        waiting_->setWindowModality(Qt::WindowModal);
+        waiting_->setLabelText(
+            QStringLiteral("Waiting for %1 to finish writing %2...")
+                .arg(who.isEmpty() ? QStringLiteral("the game") : who, file));
+        waiting_->setValue(0);
+    }
+    QCoreApplication::processEvents();
+    return !waiting_->wasCanceled();
+}
+
+void WidgetDialogs::doneWaiting() { waiting_.reset(); }
 
 bool WidgetDialogs::confirm(const QString& title, const QString& text, const QString& acceptText)
 {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QProgressDialog>
 #include <QWidget>
+
+#include <memory>
 
 #include "savefiles/editor_ui.h"
 
@@ -16,12 +19,16 @@ public:
     void inform(const QString& title, const QString& text) override;
     void warn(const QString& title, const QString& text) override;
     bool confirm(const QString& title, const QString& text, const QString& acceptText) override;
+    bool waitingFor(const QString& file, const QString& who) override;
+    void doneWaiting() override;
     QString chooseFolder(const QString& prompt) override;
     std::uint64_t chooseRestorePoint(const QString& savegame,
                                      const std::vector<RestoreChoice>& points) override;
 
 private:
     QWidget* parent_;
+    // Shown while the editor waits for the game to finish writing a savegame.
+    std::unique_ptr<QProgressDialog> waiting_;
 };
 
 }  // namespace vandralis

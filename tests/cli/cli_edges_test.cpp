@@ -12,7 +12,9 @@
 #include "support.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -296,7 +298,8 @@ TEST_F(CliTest, HelpAndVersionWorkForTheToolAndEachCommand)
         {{"show", "--help"}, "Usage: vandralis-save show FILE\n"},
         {{"show", "--version"}, "vandralis-save 0.1\n"},
         {{"set", "--help"},
-         "Usage: vandralis-save set [--no-backup] [--dry-run] [--raw] FILE FIELD=VALUE...\n"},
+         "Usage: vandralis-save set [--no-backup] [--no-restore-point] [--dry-run] [--raw] "
+         "FILE\n"},
         {{"set", "--dry-run", "--help"}, "Usage: vandralis-save set"},
         {{"set", "--version"}, "vandralis-save 0.1\n"},
     };
@@ -558,6 +561,13 @@ TEST_P(SignalMidSave, NeverUndoesAFinishedSaveNorLeavesATemporaryFile)
     } else {
         EXPECT_TRUE(backup == "an earlier backup\r\n" || backup == original) << backup;
     }
+    // Right after the swap the file swapped out is left unseen: a signal handler cannot know
+    // whether it is the old savegame or a save of the game's of that instant. The next run
+    // that opens the savegame compares it and removes it, since the backup holds the same.
+    EXPECT_EQ(folder_entries().size(), c.call == std::string("renameat2") ? 3u : 2u);
+    const ProgramRun next = run({"set", file.string(), "charEnergy=7"});
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(next.err, "") << "a leftover the backup holds is removed without a word";
     EXPECT_EQ(folder_entries(), (std::set<std::string>{"Slot1.bak", "Slot1.n"}));
 }
 
@@ -583,29 +593,50 @@ TEST_F(CliTest, AFileSizeLimitIsAWriteFailureThatLeavesNothing)
     EXPECT_EQ(folder_entries(), std::set<std::string>{"Slot1.n"});
 }
 
-// The game truncates its savegame, writes part of it and pauses. A run of set meanwhile waits
-// for the file to settle; should it then still end mid-line, it is refused as still being
-// written, and the game's save is left to finish.
+// The game truncates its savegame, writes part of it and pauses with the file open. A run of
+// set meanwhile waits for the game to close it (up to 5 seconds) and edits the whole save; a
+// game that takes longer makes set fail, and its save is left to finish. Neither the time of
+// the pause nor where it falls (at a line end, between CR and LF) decides: the open file does.
 TEST_F(CliTest, ASaveTheGameIsStillWritingIsWaitedForOrRefused)
 {
     const std::string whole = fixture_bytes("realistic.n");
-    for (const auto pause : {1500ms, 150ms}) {
-        SCOPED_TRACE(pause.count());
+    const struct {
+        std::chrono::milliseconds pause;
+        std::size_t cut;
+    } cases[] = {
+        {1500ms, whole.find("\r\n", 300) + 2},
+        {1500ms, whole.find("\r\n", 300) + 1},
+        {6500ms, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pause.count()) + " ms at " + std::to_string(c.cut));
         const fs::path file = work_ / "Slot1.n";
         fs::remove(work_ / "Slot1.bak");
-        {
-            std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            out << whole.substr(0, 300);
+        write_file("Slot1.n", whole);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t game = ::fork();
+        ASSERT_GE(game, 0);
+        if (game == 0) {
+            const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+            char one = 1;
+            if (fd < 0 || ::write(fd, whole.data(), c.cut) != static_cast<ssize_t>(c.cut) ||
+                ::write(ready[1], &one, 1) != 1)
+                ::_exit(1);
+            std::this_thread::sleep_for(c.pause);
+            const std::size_t rest = whole.size() - c.cut;
+            ::_exit(::write(fd, whole.data() + c.cut, rest) == static_cast<ssize_t>(rest) ? 0 : 1);
         }
-        std::thread game([&] {
-            std::this_thread::sleep_for(pause);
-            std::ofstream out(file, std::ios::binary | std::ios::app);
-            out << whole.substr(300);
-        });
+        ::close(ready[1]);
+        char one = 0;
+        ASSERT_EQ(::read(ready[0], &one, 1), 1);
+        ::close(ready[0]);
         const ProgramRun set = run({"set", file.string(), "charEnergy=6"});
-        game.join();
-        if (pause > 1000ms) {
-            expect_one_line_failure(set, "Slot1.n: is still being written");
+        int status = 0;
+        ASSERT_EQ(::waitpid(game, &status, 0), game);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (c.pause > 5000ms) {
+            expect_one_line_failure(set, "Slot1.n: is being written by another program");
             EXPECT_EQ(read_bytes(file), whole) << "the game's save is whole";
             EXPECT_EQ(folder_entries(), std::set<std::string>{"Slot1.n"});
         } else {
@@ -617,8 +648,9 @@ TEST_F(CliTest, ASaveTheGameIsStillWritingIsWaitedForOrRefused)
     }
 }
 
-// After the rename, the folder is flushed too, or a power cut could bring the old script back.
-TEST_F(CliTest, TheFolderIsFlushedAfterTheRename)
+// The folder is flushed after the backup's rename and before the script is swapped in, and
+// again after the swap: across a power cut the backup is never newer than the script it keeps.
+TEST_F(CliTest, TheFolderIsFlushedAfterEachRename)
 {
     if (::access("/usr/bin/strace", X_OK) != 0)
         GTEST_SKIP() << "strace is not installed";
@@ -636,23 +668,33 @@ TEST_F(CliTest, TheFolderIsFlushedAfterTheRename)
     std::istringstream in(read_bytes(trace));
     for (std::string line; std::getline(in, line);)
         calls.push_back(line);
-    std::size_t lastRename = 0;
-    for (std::size_t i = 0; i < calls.size(); ++i)
-        if (calls[i].find(" rename") != std::string::npos)
-            lastRename = i;
-    ASSERT_GT(lastRename, 0u) << "no rename traced";
-    // After it: the folder opened as a folder, then flushed through that descriptor.
-    std::string folderFd;
-    bool flushed = false;
-    for (std::size_t i = lastRename + 1; i < calls.size(); ++i) {
-        const auto eq = calls[i].rfind("= ");
-        if (calls[i].find("O_DIRECTORY") != std::string::npos && eq != std::string::npos)
-            folderFd = calls[i].substr(eq + 2);
-        if (!folderFd.empty() && calls[i].find(" fsync(" + folderFd + ")") != std::string::npos &&
-            calls[i].ends_with("= 0"))
-            flushed = true;
+    // Whether the folder is opened as a folder and flushed through that descriptor between
+    // calls `from` and `to`.
+    auto flushed_between = [&](std::size_t from, std::size_t to) {
+        std::string folderFd;
+        for (std::size_t i = from + 1; i < to && i < calls.size(); ++i) {
+            const auto eq = calls[i].rfind("= ");
+            if (calls[i].find("O_DIRECTORY") != std::string::npos && eq != std::string::npos)
+                folderFd = calls[i].substr(eq + 2);
+            if (!folderFd.empty() &&
+                calls[i].find(" fsync(" + folderFd + ")") != std::string::npos &&
+                calls[i].ends_with("= 0"))
+                return true;
+        }
+        return false;
+    };
+    std::size_t backupRename = 0, swap = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].find(" rename(") != std::string::npos &&
+            calls[i].find(".bak\")") != std::string::npos)
+            backupRename = i;
+        if (calls[i].find("RENAME_EXCHANGE") != std::string::npos)
+            swap = i;
     }
-    EXPECT_TRUE(flushed) << read_bytes(trace);
+    ASSERT_GT(backupRename, 0u) << read_bytes(trace);
+    ASSERT_GT(swap, backupRename) << read_bytes(trace);
+    EXPECT_TRUE(flushed_between(backupRename, swap)) << read_bytes(trace);
+    EXPECT_TRUE(flushed_between(swap, calls.size())) << read_bytes(trace);
 }
 #endif
 

@@ -34,7 +34,7 @@ TEST(ScriptEdit, WorksInFoldersWithBlanksCommasAndNonAsciiNames)
     write_bytes(folder / "Slot1.n", "old\r\n");
     ScriptEdit edit(folder / "Slot1.n");
     ASSERT_TRUE(edit.open());
-    ASSERT_TRUE(edit.replace_with_backup("abc\r\n", folder / "Slot1.bak"));
+    ASSERT_TRUE(edit.replace("abc\r\n", folder / "Slot1.bak"));
     EXPECT_EQ(read_bytes(folder / "Slot1.n"), "abc\r\n");
     EXPECT_EQ(read_bytes(folder / "Slot1.bak"), "old\r\n");
 }

@@ -41,6 +41,12 @@ struct Store {
         EXPECT_TRUE(points.list(script, list));
         return list;
     }
+    fs::path folder(const fs::path& script) const
+    {
+        fs::path folder;
+        EXPECT_TRUE(points.folder_of(script, folder));
+        return folder;
+    }
     std::string bytes(const RestorePoint& point) const
     {
         std::string kept;
@@ -75,12 +81,12 @@ TEST(RestorePoints, APointIsKeptBeforeEachKindOfReplace)
     // A Save with a backup, one without, and a restore.
     SaveValues asRead = v;
     v.charEnergy = "80";
-    ASSERT_TRUE(save_with_backup(edit, s.game / "Slot1.bak", v, asRead, lines));
+    ASSERT_TRUE(Save_save(edit, v, asRead, lines, s.game / "Slot1.bak"));
     const std::string saved = read_bytes(script);
     asRead = v;
     v.charEnergy = "81";
-    ASSERT_TRUE(Save_save(edit, v, asRead, lines, RestoreTrigger::Set));
-    ASSERT_TRUE(edit.replace(lf, RestoreTrigger::Restore));
+    ASSERT_TRUE(Save_save(edit, v, asRead, lines, std::nullopt, RestoreTrigger::Set));
+    ASSERT_TRUE(edit.replace(lf, std::nullopt, RestoreTrigger::Restore));
 
     const auto points = s.of(script);
     ASSERT_EQ(points.size(), 4u);
@@ -147,7 +153,7 @@ TEST(RestorePoints, TheFirstAndTheNewestFiftyAreKept)
     EXPECT_EQ(points[RestorePoints::kKept - 1].id, 11u);
     EXPECT_EQ(points.back().id, 1u);
     EXPECT_EQ(s.bytes(points.back()), "state 1");
-    EXPECT_EQ(entries(s.points.folder_of(script)).size(), RestorePoints::kKept + 2)
+    EXPECT_EQ(entries(s.folder(script)).size(), RestorePoints::kKept + 2)
         << "the points and the note of which savegame they are of";
 }
 
@@ -159,31 +165,192 @@ TEST(RestorePoints, TwoSavegamesOfOneNameInTwoFoldersKeepTheirOwn)
     const fs::path b = s.dir / "other" / "Run" / "save" / "Slot1.n";
     ASSERT_TRUE(s.points.take(a, "of a", RestoreTrigger::Save));
     ASSERT_TRUE(s.points.take(b, "of b", RestoreTrigger::Save));
-    EXPECT_NE(s.points.folder_of(a), s.points.folder_of(b));
+    EXPECT_NE(s.folder(a), s.folder(b));
     ASSERT_EQ(s.of(a).size(), 1u);
     ASSERT_EQ(s.of(b).size(), 1u);
     EXPECT_EQ(s.bytes(s.of(a)[0]), "of a");
     EXPECT_EQ(s.bytes(s.of(b)[0]), "of b");
-    EXPECT_EQ(read_bytes(s.points.folder_of(a) / "savegame.txt"), a.string() + "\n");
+    EXPECT_EQ(read_bytes(s.folder(a) / "savegame.txt"), (fs::canonical(s.game) / "Slot1.n").string() + "\n");
 #ifndef _WIN32
     // The same savegame reached through a link is the same savegame.
     fs::create_directory_symlink(s.game, s.dir / "link");
-    EXPECT_EQ(s.points.folder_of(s.dir / "link" / "Slot1.n"), s.points.folder_of(a));
+    EXPECT_EQ(s.folder(s.dir / "link" / "Slot1.n"), s.folder(a));
 #endif
 }
 
-// A point cut short (a crash while it was written) is no point; the next one takes the next id.
-TEST(RestorePoints, APointCutShortIsNoPoint)
+// A point cut short (a crash while it was written) is damaged; the next one takes the next id.
+TEST(RestorePoints, APointCutShortIsDamagedAndTheNextTakesTheNextId)
 {
     Store s;
     const fs::path script = s.game / "Slot1.n";
     ASSERT_TRUE(s.points.take(script, "whole", RestoreTrigger::Save));
     const fs::path first = s.of(script).at(0).file;
     auto bytes = read_bytes(first);
-    write_bytes(s.points.folder_of(script) / "000002.point", bytes.substr(0, bytes.size() - 2));
-    EXPECT_EQ(ids(s.of(script)), std::vector<std::uint64_t>{1});
+    write_bytes(s.folder(script) / "000002.point", bytes.substr(0, bytes.size() - 2));
     ASSERT_TRUE(s.points.take(script, "next", RestoreTrigger::Save));
-    EXPECT_EQ(ids(s.of(script)), (std::vector<std::uint64_t>{3, 1}));
+    const auto points = s.of(script);
+    EXPECT_EQ(ids(points), (std::vector<std::uint64_t>{3, 2, 1}));
+    EXPECT_TRUE(points[0].whole());
+    EXPECT_FALSE(points[1].whole());
+    EXPECT_TRUE(points[2].whole());
+}
+
+// What can be wrong with a point file: each is listed as damaged, saying what, and never read.
+struct DamageCase {
+    const char* name;
+    // Damages the point file `file` of savegame Slot1.n; `other` is a whole point of another.
+    std::function<void(const fs::path& file, const fs::path& other)> damage;
+    const char* says;
+};
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedPoint : public testing::TestWithParam<DamageCase> {};
+
+void flip_byte(const fs::path& file, std::size_t fromEnd)
+{
+    std::string bytes = read_bytes(file);
+    bytes[bytes.size() - fromEnd] ^= 0x01;
+    write_bytes(file, bytes);
+}
+
+TEST_P(DamagedPoint, IsListedAsDamagedAndNeverRead)
+{
+    Store s;
+    const fs::path script = s.game / "Slot1.n";
+    const fs::path other = s.game / "Slot2.n";
+    write_bytes(s.game / "Slot1.bmp", "BM a picture");
+    ASSERT_TRUE(s.points.take(script, crlf({"kept", "b", "c"}), RestoreTrigger::Save));
+    ASSERT_TRUE(s.points.take(other, crlf({"another savegame's", "b", "c"}), RestoreTrigger::Save));
+    const fs::path file = s.of(script).at(0).file;
+    GetParam().damage(file, s.of(other).at(0).file);
+
+    std::vector<RestorePoint> points;
+    ASSERT_TRUE(s.points.list(script, points));
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_FALSE(points[0].whole());
+    EXPECT_NE(points[0].damage.find(GetParam().says), std::string::npos) << points[0].damage;
+    std::string kept;
+    const ScriptResult r = s.points.read(points[0], kept);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.message().find("is a damaged restore point: "), std::string::npos) << r.message();
+    EXPECT_FALSE(s.points.keeps(script, crlf({"kept", "b", "c"})));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedPoint,
+    testing::Values(
+        DamageCase{"AFlippedByteInTheSavegame",
+                   [](const fs::path& f, const fs::path&) { flip_byte(f, 20); },
+                   "its content does not match its checksum"},
+        DamageCase{"AFlippedByteInTheThumbnail",
+                   [](const fs::path& f, const fs::path&) { flip_byte(f, 3); },
+                   "its content does not match its checksum"},
+        DamageCase{"CutShort",
+                   [](const fs::path& f, const fs::path&) {
+                       const std::string b = read_bytes(f);
+                       write_bytes(f, b.substr(0, b.size() - 1));
+                   },
+                   "bytes long where its header gives"},
+        // Sizes in the header larger than the file: nothing is read past its end.
+        DamageCase{"AnOversizedHeader",
+                   [](const fs::path& f, const fs::path&) {
+                       std::string b = read_bytes(f);
+                       b.replace(b.find("\nscript ") + 8, 2, "99999999999");
+                       write_bytes(f, b);
+                   },
+                   "bytes long where its header gives"},
+        DamageCase{"AHeaderWithoutNumbers",
+                   [](const fs::path& f, const fs::path&) {
+                       std::string b = read_bytes(f);
+                       b.replace(b.find("\nscript ") + 8, 1, "x");
+                       write_bytes(f, b);
+                   },
+                   "it has no readable header"},
+#ifndef _WIN32
+        // A link is never followed, least of all to another savegame's point.
+        DamageCase{"ALinkToAnotherSavegamesPoint",
+                   [](const fs::path& f, const fs::path& other) {
+                       fs::remove(f);
+                       fs::create_symlink(other, f);
+                   },
+                   "it is a link, which is never followed"},
+        DamageCase{"AFolder",
+                   [](const fs::path& f, const fs::path&) {
+                       fs::remove(f);
+                       fs::create_directory(f);
+                   },
+                   "it is not a regular file"},
+#endif
+        DamageCase{"NoHeaderAtAll",
+                   [](const fs::path& f, const fs::path&) { write_bytes(f, "some bytes"); },
+                   "it has no readable header"}),
+    RowName());
+
+// A point kept by version 0.1 has no checksums: it is read as it is.
+TEST(RestorePoints, APointWithoutChecksumsIsReadAsBefore)
+{
+    Store s;
+    const fs::path script = s.game / "Slot1.n";
+    fs::create_directories(s.folder(script));
+    write_bytes(s.folder(script) / "000001.point",
+                "vandralis-editor restore point\ntime 2026-12-13T04:10:02Z\ntrigger set\n"
+                "script 5\nthumbnail 2\n\nabcdeBM");
+    const auto points = s.of(script);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_TRUE(points[0].whole());
+    EXPECT_FALSE(points[0].checked);
+    std::string kept, picture;
+    ASSERT_TRUE(s.points.read(points[0], kept, &picture));
+    EXPECT_EQ(kept, "abcde");
+    EXPECT_EQ(picture, "BM");
+}
+
+// One savegame reached by two names has one history, with one first point.
+TEST(RestorePoints, TwoNamesOfOneSavegameShareOneHistory)
+{
+    Store s;
+    const fs::path slot = s.game / "Slot3.n";
+    write_bytes(slot, crlf({"a", "b", "c"}));
+    const fs::path current = s.dir / "Current.n";
+#ifdef _WIN32
+    GTEST_SKIP() << "links need rights a Windows test does not have";
+#else
+    fs::create_symlink(slot, current);
+    ASSERT_TRUE(s.points.take(current, "first state", RestoreTrigger::Set));
+    ASSERT_TRUE(s.points.take(slot, "second state", RestoreTrigger::Set));
+    EXPECT_EQ(s.folder(current), s.folder(slot));
+    EXPECT_TRUE(s.folder(slot).filename().string().starts_with("Slot3.n-"));
+    EXPECT_EQ(ids(s.of(current)), (std::vector<std::uint64_t>{2, 1}));
+    EXPECT_EQ(s.bytes(s.of(slot).back()), "first state");
+#endif
+}
+
+// A deleted savegame keeps its points, and can be brought back from one.
+TEST(RestorePoints, ADeletedSavegameKeepsItsPointsAndComesBack)
+{
+    Store s;
+    const fs::path script = s.game / "Slot4.n";
+    write_bytes(script, crlf({"a", "b", "c"}));
+    ASSERT_TRUE(s.points.take(script, crlf({"a", "b", "c"}), RestoreTrigger::Save));
+    fs::remove(script);
+    const auto points = s.of(script);
+    ASSERT_EQ(points.size(), 1u) << "the same key for the savegame that is gone";
+
+    ScriptEdit edit(script);
+    edit.keep_restore_points(&s.points);
+    EXPECT_EQ(edit.open().code, ScriptResult::Code::NotFound);
+    ASSERT_TRUE(edit.open_absent());
+    ASSERT_TRUE(edit.replace(s.bytes(points[0]), std::nullopt, RestoreTrigger::Restore));
+    EXPECT_EQ(read_bytes(script), crlf({"a", "b", "c"}));
+    EXPECT_EQ(s.of(script).size(), 1u) << "nothing was there to keep";
+
+    // Should another program create it in between, it is left alone.
+    fs::remove(script);
+    ScriptEdit late(script);
+    ASSERT_TRUE(late.open_absent());
+    write_bytes(script, "the game's\r\n");
+    EXPECT_EQ(late.replace("restored\r\n", std::nullopt).code, ScriptResult::Code::Changed);
+    EXPECT_EQ(read_bytes(script), "the game's\r\n");
 }
 
 #ifndef _WIN32
@@ -204,8 +371,8 @@ void expect_no_save(const std::function<RestorePoints(const TempDir&)>& points, 
     ScriptEdit edit(script);
     edit.keep_restore_points(&store);
     ASSERT_TRUE(edit.open());
-    const ScriptResult r = edit.replace_with_backup("new\r\n", dir / "Slot1.bak");
-    EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
+    const ScriptResult r = edit.replace("new\r\n", dir / "Slot1.bak");
+    EXPECT_EQ(r.code, ScriptResult::Code::NoRestorePoint);
     EXPECT_NE(r.message().find("Slot1.n: was not saved: no restore point of it could be kept"),
               std::string::npos)
         << r.message();
@@ -298,9 +465,9 @@ TEST(RestorePoints, AFullDiskStopsTheSave)
     {
         // Room for the new script, not for the point of the old one with its header.
         FileSizeLimit limit(original.size() + 10);
-        r = edit.replace(original + "x\r\n");
+        r = edit.replace(original + "x\r\n", std::nullopt);
     }
-    EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
+    EXPECT_EQ(r.code, ScriptResult::Code::NoRestorePoint);
     EXPECT_NE(r.message().find("no restore point of it could be kept"), std::string::npos)
         << r.message();
     EXPECT_NE(r.message().find("File too large"), std::string::npos) << r.message();
@@ -339,6 +506,35 @@ TEST(RestorePoints, TwoProgramsKeepingPointsAtOnceCorruptNothing)
     for (const RestorePoint& point : points)
         ++states[s.bytes(point)];
     EXPECT_EQ(states.size(), 2u * kEach) << "each state once, none lost or mixed";
+}
+
+// A folder of points this user cannot read is an error naming it, not "no points yet".
+TEST(RestorePoints, AFolderThatCannotBeReadIsAnError)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a folder of another owner";
+    Store s;
+    const fs::path script = s.game / "Slot1.n";
+    ASSERT_TRUE(s.points.take(script, "kept", RestoreTrigger::Save));
+    ASSERT_EQ(::chmod(s.dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((s.dir / "points").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(s.folder(script).c_str(), 0700), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+            ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(2);
+        std::vector<RestorePoint> points;
+        const ScriptResult r = s.points.list(script, points);
+        const bool right = !r && r.file == s.folder(script) &&
+                           r.message().find("cannot be read: Permission denied") !=
+                               std::string::npos;
+        ::_exit(right ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 #endif
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "script/file_io.h"
+#include "script/lines.h"
 #include "script/native_file.h"
 #include "script/reader.h"
 #include "script/script_edit.h"
@@ -25,6 +26,7 @@
 #ifndef _WIN32
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -47,9 +49,11 @@ const std::string kEarlierBackup = "an earlier backup\r\n";
 // and its energy edited.
 struct Picked {
     TempDir dir;
+    TempDir pointsDir;
     fs::path script = dir / "Slot1.n";
     fs::path backup = dir / "Slot1.bak";
     std::string original = read_bytes(data_file("script/realistic.n"));
+    RestorePoints points{pointsDir.path()};
     ScriptEdit edit{script};
     SaveValues values;
     SaveValues asRead;
@@ -60,6 +64,7 @@ struct Picked {
         write_bytes(script, original);
         if (withBackup)
             write_bytes(backup, kEarlierBackup);
+        edit.keep_restore_points(&points);
         EXPECT_TRUE(open_save(edit, values, lines));
         asRead = values;
         values.charEnergy = "99";
@@ -68,8 +73,8 @@ struct Picked {
     // Saves as the editor's Save does, with or without a backup.
     ScriptResult save(bool withBackup = true)
     {
-        return withBackup ? save_with_backup(edit, backup, values, asRead, lines)
-                          : Save_save(edit, values, asRead, lines);
+        return Save_save(edit, values, asRead, lines,
+                         withBackup ? std::optional(backup) : std::nullopt);
     }
 
     // What the script holds once the save is done.
@@ -82,11 +87,19 @@ struct Picked {
     std::vector<std::string> files() const { return entries(dir.path()); }
 };
 
-// Clears the step hook whatever the test does.
-struct StepHook {
-    explicit StepHook(SaveStepHook hook) { set_save_step_hook_for_tests(std::move(hook)); }
-    ~StepHook() { set_save_step_hook_for_tests(nullptr); }
+// Clears the fault hook whatever the test does.
+struct FaultHook {
+    explicit FaultHook(native::FaultHook hook) { native::set_fault_hook_for_tests(std::move(hook)); }
+    ~FaultHook() { native::set_fault_hook_for_tests(nullptr); }
 };
+
+// A game that saves by writing a new file and renaming it over the savegame.
+void game_saves_by_rename(const fs::path& script, const std::string& bytes)
+{
+    const fs::path fresh = script.parent_path() / "game-save.tmp";
+    write_bytes(fresh, bytes);
+    fs::rename(fresh, script);
+}
 
 bool is_temporary(const std::string& name) { return name.starts_with(".vandralis-"); }
 
@@ -183,7 +196,7 @@ TEST(WrittenMeanwhile, AnEditComparesAgainstWhatItLastWrote)
     p.asRead = p.values;
     p.values.charEnergy = "98";
     EXPECT_TRUE(p.save()) << "the edit holds what it wrote";
-    EXPECT_EQ(other.replace("x\r\n").code, ScriptResult::Code::Changed)
+    EXPECT_EQ(other.replace("x\r\n", std::nullopt).code, ScriptResult::Code::Changed)
         << "an edit that read the script before it was saved no longer matches it";
     EXPECT_EQ(read_bytes(p.script), p.saved());
 }
@@ -208,12 +221,9 @@ TEST(WrittenMeanwhile, AGameSaveLandingAtTheLastInstantIsPutBack)
 {
     Picked p;
     const std::string game = p.original + ".setweather \"sun\"\r\n";
-    StepHook hook([&](SaveStep step, const fs::path&, bool after) {
-        if (step == SaveStep::ReplaceScript && !after) {
-            const fs::path fresh = p.dir / "game-save.tmp";
-            write_bytes(fresh, game);
-            fs::rename(fresh, p.script);
-        }
+    FaultHook hook([&](native::Call call, const fs::path& file, bool after) {
+        if (call == native::Call::Exchange && file == p.script && !after)
+            game_saves_by_rename(p.script, game);
         return 0;
     });
     const ScriptResult r = p.save();
@@ -221,36 +231,264 @@ TEST(WrittenMeanwhile, AGameSaveLandingAtTheLastInstantIsPutBack)
     EXPECT_EQ(read_bytes(p.script), game) << "the game's save is in place";
     EXPECT_EQ(read_bytes(p.backup), p.original) << "the backup holds the script as it was read";
     EXPECT_TRUE(temporary_files(p.dir.path()).empty());
+    EXPECT_TRUE(p.points.keeps(p.script, p.original)) << "the point of a save that moved the "
+                                                        "backup stays";
 }
 #endif
 
 // ---------------------------------------------------------------------------------------------
-// A game still writing the script.
+// A game still writing the script: a real second process holds it open for writing.
 
 #ifndef _WIN32
-ScriptEdit::Timing quick_timing()
+// Sets what the system is taken to show of writers for one test.
+struct WriterView {
+    explicit WriterView(native::WriterView view) { native::set_writer_view_for_tests(view); }
+    ~WriterView() { native::set_writer_view_for_tests(native::WriterView::Full); }
+};
+
+// A game saving: a child process truncates `script`, writes `first`, pauses `pause` with the
+// file still open for writing, writes `rest` and closes it. Returns once `first` is written.
+pid_t game_writing(const fs::path& script, const std::string& first, const std::string& rest,
+                   std::chrono::milliseconds pause)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        const int fd = ::open(script.c_str(), O_WRONLY | O_TRUNC);
+        if (fd < 0 || ::write(fd, first.data(), first.size()) != static_cast<ssize_t>(first.size()))
+            ::_exit(1);
+        char c = 1;
+        if (::write(ready[1], &c, 1) != 1)
+            ::_exit(1);
+        std::this_thread::sleep_for(pause);
+        if (::write(fd, rest.data(), rest.size()) != static_cast<ssize_t>(rest.size()) ||
+            ::close(fd) != 0)
+            ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    const bool wrote = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    return wrote ? child : -1;
+}
+
+bool finished_cleanly(pid_t child)
+{
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Where the game's write pauses: the part written first ends there.
+struct PauseCase {
+    const char* name;
+    std::size_t (*cut)(const std::string& whole);
+};
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
+
+const PauseCase kPauses[] = {
+    {"AfterALineEnd", [](const std::string& w) { return w.find("\r\n", 200) + 2; }},
+    {"BetweenCrAndLf", [](const std::string& w) { return w.find("\r\n", 200) + 1; }},
+    {"MidLine", [](const std::string& w) { return w.find("\r\n", 200) - 5; }},
+};
+
+// How the edit knows: the lease, or (where none can be had) the processes' open files.
+struct KnowingCase {
+    const char* name;
+    native::WriterView view;
+    ScriptEdit::Watch watch;
+};
+
+struct WriterCase {
+    PauseCase pause;
+    KnowingCase knowing;
+};
+void PrintTo(const WriterCase& c, std::ostream* os)
+{
+    *os << c.pause.name << c.knowing.name;
+}
+
+std::vector<WriterCase> writer_cases()
+{
+    std::vector<WriterCase> cases;
+    for (const KnowingCase& k : {KnowingCase{"ByLease", native::WriterView::Full,
+                                             ScriptEdit::Watch::Lease},
+                                 KnowingCase{"ByProcesses", native::WriterView::NoLease,
+                                             ScriptEdit::Watch::Processes}})
+        for (const PauseCase& p : kPauses)
+            cases.push_back({p, k});
+    return cases;
+}
+
+class GameWriting : public testing::TestWithParam<WriterCase> {};
+
+// The game finishes within the wait: the edit reads the whole savegame and lands on it. The
+// pause is longer than the old clock rule's settling time, and the part written first may end
+// at a line break: nothing about the file's look or age decides, only whether it is open.
+TEST_P(GameWriting, AWriterThatFinishesWithinTheWaitIsWaitedFor)
+{
+    const WriterView view(GetParam().knowing.view);
+    Picked p;
+    const std::string whole = p.original + ".setweather \"rain\"\r\n";
+    const std::size_t cut = GetParam().pause.cut(whole);
+    const pid_t game = game_writing(p.script, whole.substr(0, cut), whole.substr(cut), 700ms);
+    ASSERT_GT(game, 0);
+
+    ScriptEdit::Timing timing;
+    timing.writerPatience = 5s;
+    ScriptEdit edit(p.script, timing);
+    edit.keep_restore_points(&p.points);
+    int waits = 0;
+    edit.on_waiting([&](const std::string&) { return ++waits > 0; });
+    SaveValues values;
+    SaveLines lines;
+    const OpenResult opened = open_save(edit, values, lines);
+    ASSERT_TRUE(finished_cleanly(game));
+    ASSERT_TRUE(opened) << opened.message();
+    EXPECT_GT(waits, 0) << "it waited for the game";
+    EXPECT_EQ(edit.watched(), GetParam().knowing.watch);
+    EXPECT_EQ(edit.bytes(), whole) << "the whole savegame, never half of it";
+
+    const SaveValues asRead = values;
+    values.charEnergy = "42";
+    ASSERT_TRUE(Save_save(edit, values, asRead, lines, p.backup));
+    // The edit is on top of the game's whole save: its last line included.
+    const std::string saved = read_bytes(p.script);
+    EXPECT_NE(saved.find(".setenergy 42.000000\r\n"), std::string::npos) << saved;
+    EXPECT_TRUE(saved.ends_with(".endsave\r\n.setweather \"rain\"\r\n")) << saved;
+    EXPECT_EQ(count_lines(saved), count_lines(whole));
+    EXPECT_EQ(read_bytes(p.backup), whole);
+}
+
+// The game takes longer than the wait: nothing is read, nothing written, and once the game is
+// done the savegame is its save.
+TEST_P(GameWriting, AWriterThatStaysIsRefusedAndLeftToFinish)
+{
+    const WriterView view(GetParam().knowing.view);
+    Picked p;
+    const std::string whole = p.original + ".setweather \"rain\"\r\n";
+    const std::size_t cut = GetParam().pause.cut(whole);
+    const pid_t game = game_writing(p.script, whole.substr(0, cut), whole.substr(cut), 1500ms);
+    ASSERT_GT(game, 0);
+
+    ScriptEdit::Timing timing;
+    timing.writerPatience = 300ms;
+    ScriptEdit edit(p.script, timing);
+    edit.keep_restore_points(&p.points);
+    const ScriptResult r = edit.open(ScriptEdit::Lock::Keep);
+    EXPECT_EQ(r.code, ScriptResult::Code::BeingWritten) << r.message();
+    EXPECT_NE(r.message().find("Slot1.n: is being written by another program"), std::string::npos)
+        << r.message();
+    EXPECT_FALSE(edit.isOpen());
+    ASSERT_TRUE(finished_cleanly(game));
+    EXPECT_EQ(read_bytes(p.script), whole);
+    EXPECT_EQ(read_bytes(p.backup), kEarlierBackup);
+    EXPECT_TRUE(temporary_files(p.dir.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GameWriting, testing::ValuesIn(writer_cases()),
+                         [](const auto& info) {
+                             return std::string(info.param.pause.name) + info.param.knowing.name;
+                         });
+
+// The game opens the savegame for writing after it was read, while the edit holds its lease:
+// the game's open waits, the save stops before anything moves, and the game then saves.
+TEST(GameWriting, AGameThatBeginsToSaveAfterTheReadStopsTheSave)
+{
+    Picked p;
+    ASSERT_TRUE(p.edit.open(ScriptEdit::Lock::Keep));
+    ASSERT_EQ(p.edit.watched(), ScriptEdit::Watch::Lease);
+    const std::string game = p.original + ".setweather \"snow\"\r\n";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Waits in open() until the edit lets go of its lease.
+        const int fd = ::open(p.script.c_str(), O_WRONLY | O_TRUNC);
+        const bool wrote = fd >= 0 && ::write(fd, game.data(), game.size()) ==
+                                          static_cast<ssize_t>(game.size());
+        ::_exit(wrote && ::close(fd) == 0 ? 0 : 1);
+    }
+    // Until the game's open waits for the lease (the kernel names where it sleeps).
+    bool waiting = false;
+    for (int i = 0; i < 300 && !waiting; ++i) {
+        std::this_thread::sleep_for(10ms);
+        waiting = read_bytes("/proc/" + std::to_string(child) + "/wchan").find("lease") !=
+                  std::string::npos;
+    }
+    ASSERT_TRUE(waiting) << "the game's open never waited for the lease";
+    const ScriptResult r = p.save();
+    EXPECT_EQ(r.code, ScriptResult::Code::BeingWritten) << r.message();
+    ASSERT_TRUE(finished_cleanly(child));
+    EXPECT_EQ(read_bytes(p.script), game) << "the game's save is in place";
+    EXPECT_EQ(read_bytes(p.backup), kEarlierBackup) << "nothing moved";
+    EXPECT_TRUE(temporary_files(p.dir.path()).empty());
+}
+
+// Our own saves are not writers: a save right after a save reads and writes at once.
+TEST(GameWriting, ASaveRightAfterASaveDoesNotWait)
+{
+    Picked p;
+    ASSERT_TRUE(p.save());
+    ScriptEdit again(p.script);
+    int waits = 0;
+    again.on_waiting([&](const std::string&) { return ++waits > 0; });
+    ASSERT_TRUE(again.open(ScriptEdit::Lock::Keep));
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(again.watched(), ScriptEdit::Watch::Lease);
+    EXPECT_TRUE(again.replace(again.bytes() + "x\r\n", p.backup));
+    EXPECT_EQ(waits, 0);
+}
+
+// A player who cancels the wait: nothing is read.
+TEST(GameWriting, TheWaitCanBeCancelled)
+{
+    Picked p;
+    const pid_t game = game_writing(p.script, p.original.substr(0, 100), p.original.substr(100),
+                                    1500ms);
+    ASSERT_GT(game, 0);
+    ScriptEdit edit(p.script);
+    int waits = 0;
+    edit.on_waiting([&](const std::string&) { return ++waits < 3; });
+    const ScriptResult r = edit.open();
+    EXPECT_EQ(r.code, ScriptResult::Code::BeingWritten);
+    EXPECT_NE(r.reason.find("the wait for it was cancelled"), std::string::npos) << r.message();
+    EXPECT_EQ(waits, 3);
+    ASSERT_TRUE(finished_cleanly(game));
+}
+
+// Where the system tells nothing (no lease, no view of other processes), the clock and the
+// script's last bytes are all there is.
+ScriptEdit::Timing clock_timing()
 {
     ScriptEdit::Timing t;
     t.settle = 100ms;
+    t.writerPatience = 1s;
     return t;
 }
 
-TEST(BeingWritten, AFreshScriptEndingMidLineIsNotTakenForASavegame)
+TEST(ByTheClock, AFreshScriptEndingMidLineOrAfterACrIsNotTakenForASavegame)
 {
-    TempDir dir;
-    const fs::path script = dir / "Slot1.n";
-    const std::string half = read_bytes(data_file("script/realistic.n")).substr(0, 300);
-    ASSERT_NE(half.back(), '\n');
-    write_fresh(script, half);
-    ScriptEdit edit(script, quick_timing());
-    const ScriptResult r = edit.open();
-    EXPECT_EQ(r.code, ScriptResult::Code::BeingWritten);
-    EXPECT_NE(r.message().find("is still being written"), std::string::npos) << r.message();
-    EXPECT_FALSE(edit.isOpen());
+    const WriterView view(native::WriterView::Blind);
+    const std::string whole = read_bytes(data_file("script/realistic.n"));
+    for (const std::size_t cut : {std::size_t(300), whole.find("\r\n", 300) + 1}) {
+        TempDir dir;
+        const fs::path script = dir / "Slot1.n";
+        write_fresh(script, whole.substr(0, cut));
+        ScriptEdit edit(script, clock_timing());
+        const ScriptResult r = edit.open();
+        EXPECT_EQ(r.code, ScriptResult::Code::BeingWritten) << cut;
+        EXPECT_NE(r.message().find("is still being written"), std::string::npos) << r.message();
+        EXPECT_EQ(edit.watched(), ScriptEdit::Watch::Clock);
+        EXPECT_FALSE(edit.isOpen());
+    }
 }
 
-TEST(BeingWritten, AScriptWrittenWhileItIsReadIsReadOnceComplete)
+TEST(ByTheClock, AScriptWrittenWhileItIsReadIsReadOnceComplete)
 {
+    const WriterView view(native::WriterView::Blind);
     TempDir dir;
     const fs::path script = dir / "Slot1.n";
     const std::string whole = read_bytes(data_file("script/realistic.n"));
@@ -261,24 +499,106 @@ TEST(BeingWritten, AScriptWrittenWhileItIsReadIsReadOnceComplete)
         std::ofstream out(script, std::ios::binary | std::ios::app);
         out << whole.substr(300);
     });
-    ScriptEdit edit(script, quick_timing());
+    ScriptEdit edit(script, clock_timing());
     const ScriptResult r = edit.open();
     game.join();
     ASSERT_TRUE(r) << r.message();
     EXPECT_EQ(edit.bytes(), whole);
 }
 
-TEST(BeingWritten, OldScriptsAndCompleteOnesAreReadAsTheyAre)
+TEST(ByTheClock, OldScriptsAndCompleteOnesAreReadAsTheyAre)
 {
+    const WriterView view(native::WriterView::Blind);
     TempDir dir;
     const std::string noBreak = ".settimeofday 1.000000\r\nb\r\nlast line without a break";
     write_bytes(dir / "old.n", noBreak);
     write_fresh(dir / "complete.n", crlf({"a", "b", "c"}));
     for (const char* name : {"old.n", "complete.n"}) {
-        ScriptEdit edit(dir / name, quick_timing());
+        ScriptEdit edit(dir / name, clock_timing());
         const ScriptResult r = edit.open();
         EXPECT_TRUE(r) << name << ": " << r.message();
     }
+}
+
+// Knowing from the system, a script that ends mid-line but that nobody writes is what it is:
+// a savegame of the player's, read as it stands.
+TEST(GameWriting, AHalfLineNobodyWritesIsReadAsItIs)
+{
+    TempDir dir;
+    const fs::path script = dir / "Slot1.n";
+    const std::string half = read_bytes(data_file("script/realistic.n")).substr(0, 300);
+    write_fresh(script, half);
+    ScriptEdit edit(script);
+    ASSERT_TRUE(edit.open());
+    EXPECT_EQ(edit.bytes(), half);
+}
+
+// A file of another owner has no lease for this user: the processes' open files tell, as a
+// user who cannot read other users' processes sees them.
+TEST(GameWriting, AnotherOwnersSavegameIsWatchedThroughTheProcesses)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a savegame of another owner";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const fs::path script = dir / "Slot1.n";
+    const std::string whole = read_bytes(data_file("script/realistic.n"));
+    write_bytes(script, whole);
+    ASSERT_EQ(::chmod(script.c_str(), 0666), 0);  // root's, writable by all
+    // A program started as nobody; one that dropped root would hide its open files.
+    auto as_nobody = [] {
+        return ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+               ::setresuid(65534, 65534, 65534) == 0 && ::prctl(PR_SET_DUMPABLE, 1) == 0;
+    };
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t game = ::fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        ::close(ready[0]);
+        if (!as_nobody())
+            ::_exit(2);
+        const int fd = ::open(script.c_str(), O_WRONLY | O_TRUNC);
+        char c = 1;
+        if (fd < 0 || ::write(fd, whole.data(), 100) != 100 || ::write(ready[1], &c, 1) != 1)
+            ::_exit(1);
+        std::this_thread::sleep_for(800ms);
+        ::_exit(::write(fd, whole.data() + 100, whole.size() - 100) ==
+                        static_cast<ssize_t>(whole.size() - 100)
+                    ? 0
+                    : 1);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t editor = ::fork();
+    ASSERT_GE(editor, 0);
+    if (editor == 0) {
+        ::close(answer[0]);
+        if (!as_nobody())
+            ::_exit(2);
+        ScriptEdit edit(script);
+        const ScriptResult r = edit.open();
+        const std::string said =
+            std::to_string(static_cast<int>(edit.watched())) + " " +
+            (r ? std::to_string(edit.bytes().size()) : r.message());
+        ::_exit(::write(answer[1], said.data(), said.size()) < 0 ? 3 : 0);
+    }
+    ::close(answer[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    ::close(answer[0]);
+    ASSERT_TRUE(finished_cleanly(editor));
+    ASSERT_TRUE(finished_cleanly(game));
+    EXPECT_EQ(said, std::to_string(static_cast<int>(ScriptEdit::Watch::Processes)) + " " +
+                        std::to_string(whole.size()))
+        << "the editor saw the game's process and read its whole save";
 }
 #endif
 
@@ -417,8 +737,10 @@ TEST(Attributes, NewFilesArePrivateUntilTheyTakeTheScriptsPermissions)
     // The modes of the temporary files at each step, sorted.
     std::vector<std::vector<unsigned>> whileWritten;
     std::vector<unsigned> beforeRenames;
-    StepHook hook([&](SaveStep step, const fs::path&, bool after) {
-        if (after || (step != SaveStep::Write && step != SaveStep::RenameBackup))
+    FaultHook hook([&](native::Call call, const fs::path& file, bool after) {
+        const bool write = call == native::Call::Write && file.parent_path() == p.dir.path();
+        const bool renameBackup = call == native::Call::Rename && file == p.backup;
+        if (after || (!write && !renameBackup))
             return 0;
         std::vector<unsigned> modes;
         for (const std::string& name : temporary_files(p.dir.path())) {
@@ -427,7 +749,7 @@ TEST(Attributes, NewFilesArePrivateUntilTheyTakeTheScriptsPermissions)
                 modes.push_back(st.st_mode & 07777);
         }
         std::sort(modes.begin(), modes.end());
-        if (step == SaveStep::Write)
+        if (write)
             whileWritten.push_back(modes);
         else
             beforeRenames = modes;
@@ -523,7 +845,7 @@ TEST(Attributes, AnotherUsersSavegameIsRefusedWhereItsOwnerCannotBeKept)
         ScriptEdit edit(script);
         ScriptResult r = edit.open();
         if (r)
-            r = edit.replace_with_backup("x\r\n", dir / "Slot1.bak");
+            r = edit.replace("x\r\n", dir / "Slot1.bak");
         const std::string said = r.message();
         if (::write(answer[1], said.data(), said.size()) < 0)
             ::_exit(3);
@@ -564,25 +886,50 @@ TEST(Links, ABackupThatIsALinkIsRefusedAndWhatItPointsToIsLeftAlone)
     EXPECT_TRUE(temporary_files(p.dir.path()).empty());
 }
 
-// In a folder where files can be added but none removed or replaced (chattr +a), the save
-// fails, and the message names the temporary files it had to leave.
-TEST(Folders, AnAppendOnlyFolderFailsNamingWhatItLeft)
+// Files the system forbids to replace whatever their permissions (chattr +a, +i), or a folder
+// in which no file can be replaced: refused before anything is written, the earlier backup
+// and the restore points untouched, the message naming the file and why.
+struct FlagCase {
+    const char* name;
+    const char* flag;     // for chattr
+    const char* target;   // "", the folder, or a file's name
+    const char* says;
+};
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
+
+class ProtectedBySystem : public testing::TestWithParam<FlagCase> {};
+
+TEST_P(ProtectedBySystem, IsRefusedBeforeAnythingIsWritten)
 {
+    const FlagCase& c = GetParam();
     Picked p;
-    const std::string folder = "'" + p.dir.path().string() + "'";
-    if (std::system(("chattr +a " + folder + " 2>/dev/null").c_str()) != 0)
-        GTEST_SKIP() << "the file system or this user cannot make a folder append-only";
+    const std::string target =
+        "'" + (std::string(c.target).empty() ? p.dir.path() : p.dir / c.target).string() + "'";
+    if (std::system(("chattr +" + std::string(c.flag) + " " + target + " 2>/dev/null").c_str()) !=
+        0)
+        GTEST_SKIP() << "the file system or this user cannot set chattr +" << c.flag;
     const ScriptResult r = p.save();
-    EXPECT_EQ(std::system(("chattr -a " + folder).c_str()), 0);
-    EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
-    const auto left = temporary_files(p.dir.path());
-    EXPECT_EQ(left.size(), 2u);
-    for (const std::string& name : left)
-        EXPECT_NE(r.message().find(name), std::string::npos) << r.message();
-    EXPECT_NE(r.message().find("could not be removed"), std::string::npos) << r.message();
+    EXPECT_EQ(std::system(("chattr -" + std::string(c.flag) + " " + target).c_str()), 0);
+    EXPECT_EQ(r.code, ScriptResult::Code::WriteProtected) << r.message();
+    EXPECT_NE(r.message().find(c.says), std::string::npos) << r.message();
     EXPECT_EQ(read_bytes(p.script), p.original);
-    EXPECT_EQ(read_bytes(p.backup), kEarlierBackup);
+    EXPECT_EQ(read_bytes(p.backup), kEarlierBackup) << "the earlier backup is kept";
+    EXPECT_TRUE(temporary_files(p.dir.path()).empty());
+    EXPECT_FALSE(p.points.keeps(p.script, p.original)) << "no point for a save never made";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProtectedBySystem,
+    testing::Values(
+        FlagCase{"AnAppendOnlyScript", "a", "Slot1.n",
+                 "Slot1.n: is append-only (chattr +a), so it cannot be replaced."},
+        FlagCase{"AnImmutableScript", "i", "Slot1.n",
+                 "Slot1.n: is immutable (chattr +i), so it cannot be replaced."},
+        FlagCase{"AnAppendOnlyBackup", "a", "Slot1.bak",
+                 "Slot1.bak: is append-only (chattr +a), so it cannot be replaced."},
+        FlagCase{"AnAppendOnlyFolder", "a", "",
+                 "Slot1.n: cannot be replaced: its folder is append-only (chattr +a)"}),
+    RowName());
 #endif
 
 // ---------------------------------------------------------------------------------------------
@@ -599,7 +946,7 @@ TEST(Names, AScriptWhoseNameIsNearTheLimitCanBeSaved)
     ASSERT_TRUE(open_save(edit, v, lines));
     const SaveValues asRead = v;
     v.charEnergy = "1";
-    const ScriptResult r = save_with_backup(edit, backup_path(script), v, asRead, lines);
+    const ScriptResult r = Save_save(edit, v, asRead, lines, backup_path(script));
     ASSERT_TRUE(r) << r.message();
     EXPECT_EQ(entries(dir.path()).size(), 2u);
     EXPECT_NE(read_bytes(script).find(".setenergy 1.000000\r\n"), std::string::npos);
@@ -611,7 +958,9 @@ TEST(Names, TemporaryNamesAreShortAndOfOneLength)
     const auto b = temporary_name("/g/Run/save/Slot1.n");
     EXPECT_EQ(a.parent_path(), fs::path("/g/Run/save"));
     EXPECT_EQ(a.filename().string().size(), b.filename().string().size());
-    EXPECT_LE(b.filename().string().size(), 24u);
+    EXPECT_LE(b.filename().string().size(), 32u);
+    EXPECT_TRUE(is_temporary_of(a, "/elsewhere/" + std::string(200, 'x') + ".n"));
+    EXPECT_FALSE(is_temporary_of(a, "/g/Run/save/Slot1.n"));
     EXPECT_NE(a.filename(), b.filename());
 }
 
@@ -680,19 +1029,22 @@ TEST(Size, AFileLargerThanASavegameCanBeIsRefusedWithoutReadingIt)
 #endif
 
 // ---------------------------------------------------------------------------------------------
-// A device that fails at any one step of a save: what the user is told, and what is on disk.
+// A device that fails at any one call of a save: what the user is told, and what is on disk.
 
-// A point in a save: a step, for the backup's file or the script's.
+// A call of the system in a save, for the backup's file, the script's, or the folder (its
+// first or second flush).
+enum class Whose { Backup, Script, Folder };
 struct StepPoint {
-    SaveStep step;
-    bool backupsFile;
+    native::Call call;
+    Whose whose;
+    int nth = 1;  // which flush of the folder
 };
 
 std::string point_name(const StepPoint& point)
 {
     std::string name;
     bool upper = true;
-    for (const char c : std::string(step_name(point.step))) {
+    for (const char c : std::string(native::call_name(point.call))) {
         if (c == ' ') {
             upper = true;
             continue;
@@ -700,22 +1052,55 @@ std::string point_name(const StepPoint& point)
         name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
         upper = false;
     }
-    return name + (point.backupsFile ? "OfTheBackup" : "OfTheScript");
+    if (point.whose == Whose::Folder)
+        return name + (point.nth == 1 ? "First" : "Second");
+    return name + (point.whose == Whose::Backup ? "OfTheBackup" : "OfTheScript");
 }
 
-// Every point a save with a backup passes, in its order.
+// Every call a save with a backup makes, in its order.
 const std::vector<StepPoint> kPoints = {
-    {SaveStep::CreateTemporary, true}, {SaveStep::Write, true},
-    {SaveStep::Flush, true},           {SaveStep::Close, true},
-    {SaveStep::CreateTemporary, false}, {SaveStep::Write, false},
-    {SaveStep::Flush, false},           {SaveStep::Close, false},
-    {SaveStep::RenameBackup, true},     {SaveStep::ReplaceScript, false},
-    {SaveStep::FlushFolder, false},
+    {native::Call::Create, Whose::Backup},  {native::Call::Write, Whose::Backup},
+    {native::Call::Flush, Whose::Backup},   {native::Call::Close, Whose::Backup},
+    {native::Call::Create, Whose::Script},  {native::Call::Write, Whose::Script},
+    {native::Call::Flush, Whose::Script},   {native::Call::Close, Whose::Script},
+    {native::Call::Rename, Whose::Backup},  {native::Call::FlushFolder, Whose::Folder, 1},
+    {native::Call::Exchange, Whose::Script}, {native::Call::FlushFolder, Whose::Folder, 2},
 };
 
-bool at(const StepPoint& point, SaveStep step, const fs::path& file, const Picked& p)
+// Matches the calls of a save to a point; counts the folder's flushes.
+struct PointMatcher {
+    StepPoint point;
+    const Picked& p;
+    int flushes = 0;
+
+    bool operator()(native::Call call, const fs::path& file, bool after)
+    {
+        if (call != point.call)
+            return false;
+        switch (point.whose) {
+        case Whose::Folder:
+            if (file != p.dir.path())
+                return false;
+            if (!after)
+                ++flushes;
+            return flushes == point.nth;
+        case Whose::Backup:
+            return call == native::Call::Rename ? file == p.backup
+                                                : is_temporary_of(file, p.backup);
+        case Whose::Script:
+            return call == native::Call::Exchange ? file == p.script
+                                                  : is_temporary_of(file, p.script);
+        }
+        return false;
+    }
+};
+
+// The point after which the script holds the new content.
+bool replaced_after(const StepPoint& point, bool after, bool withBackup)
 {
-    return step == point.step && (file == p.backup) == point.backupsFile;
+    if (point.call == native::Call::Exchange)
+        return after;
+    return point.call == native::Call::FlushFolder && point.nth == (withBackup ? 2 : 1);
 }
 
 class FailingDevice : public testing::TestWithParam<StepPoint> {};
@@ -724,36 +1109,50 @@ TEST_P(FailingDevice, LeavesTheScriptOldOrNewAndTheBackupEarlierOrOld)
 {
     const StepPoint point = GetParam();
     for (const bool withBackup : {true, false}) {
-        if (point.backupsFile && !withBackup)
+        if (point.whose == Whose::Backup && !withBackup)
             continue;
+        // Without a backup the folder is flushed once, after the script.
+        StepPoint at = point;
+        if (!withBackup && point.call == native::Call::FlushFolder) {
+            if (point.nth == 1)
+                continue;
+            at.nth = 1;
+        }
         SCOPED_TRACE(withBackup ? "with backup" : "without backup");
         Picked p;
+        PointMatcher matches{at, p};
         bool failed = false;
-        StepHook hook([&](SaveStep step, const fs::path& file, bool after) {
-            if (after || failed || !at(point, step, file, p))
+        FaultHook hook([&](native::Call call, const fs::path& file, bool after) {
+            if (after || failed || !matches(call, file, after))
                 return 0;
             failed = true;
             return EIO;
         });
         const ScriptResult r = p.save(withBackup);
-        ASSERT_TRUE(failed) << "the save never reached the step";
+        ASSERT_TRUE(failed) << "the save never reached the call";
         EXPECT_TRUE(temporary_files(p.dir.path()).empty()) << r.message();
-        if (point.step == SaveStep::FlushFolder) {
+        if (replaced_after(at, false, withBackup)) {
             // The renames are done: the save stands, and the user hears what is not certain.
             ASSERT_TRUE(r) << r.message();
             EXPECT_NE(r.warning.find("could not be flushed to disk"), std::string::npos);
             EXPECT_EQ(read_bytes(p.script), p.saved());
             EXPECT_EQ(read_bytes(p.backup), withBackup ? p.original : kEarlierBackup);
+            EXPECT_TRUE(p.points.keeps(p.script, p.original)) << "its restore point stays";
             continue;
         }
         EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
-        EXPECT_EQ(r.file, point.backupsFile ? p.backup : p.script);
+        // A failed flush of the folder before the swap is the backup's.
+        EXPECT_EQ(r.file, point.whose == Whose::Script ? p.script : p.backup) << r.message();
         EXPECT_NE(r.message().find(native::Error::of(EIO).text()), std::string::npos)
             << r.message();
         EXPECT_EQ(read_bytes(p.script), p.original);
-        const bool backupMoved = withBackup && point.step == SaveStep::ReplaceScript;
+        const bool backupMoved =
+            withBackup && (point.call == native::Call::Exchange ||
+                           point.call == native::Call::FlushFolder);
         EXPECT_EQ(r.backupReplaced, backupMoved);
         EXPECT_EQ(read_bytes(p.backup), backupMoved ? p.original : kEarlierBackup);
+        EXPECT_FALSE(p.points.keeps(p.script, p.original))
+            << "a save that changed nothing keeps no restore point";
     }
 }
 
@@ -761,21 +1160,26 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, FailingDevice, testing::ValuesIn(kPoints),
                          [](const auto& info) { return point_name(info.param); });
 
 // ---------------------------------------------------------------------------------------------
-// A run ended by a signal at any point of a save: the script is old or new, the backup the
-// earlier one or the old script, and where the script is new the backup holds the old one. A
-// signal the program can catch takes the temporary files with it.
+// A run ended by a signal at any call of a save, with or without a game save landing right
+// before: the script is old or new (or the game's), the backup the earlier one or the old
+// script, and where the script is new the backup holds the old one. A signal the program can
+// catch takes its temporary files with it, but never what a swap moved out. The next run that
+// opens the savegame finds what is left: removed where the same bytes are kept elsewhere,
+// else kept as a restore point; the game's save is never lost.
 
 #ifndef _WIN32
 struct SignalCase {
     StepPoint point;
     bool after;
     int signal;
+    bool gameSaves;  // the game saves by rename just before the signal
 };
 
 std::string signal_case_name(const SignalCase& c)
 {
     const char* signal = c.signal == SIGTERM ? "Term" : c.signal == SIGINT ? "Int" : "Kill";
-    return signal + std::string(c.after ? "After" : "Before") + point_name(c.point);
+    return signal + std::string(c.after ? "After" : "Before") + point_name(c.point) +
+           (c.gameSaves ? "WithAGameSave" : "");
 }
 
 std::vector<SignalCase> signal_cases()
@@ -784,23 +1188,37 @@ std::vector<SignalCase> signal_cases()
     for (const int signal : {SIGTERM, SIGINT, SIGKILL})
         for (const StepPoint& point : kPoints)
             for (const bool after : {false, true})
-                cases.push_back({point, after, signal});
+                cases.push_back({point, after, signal, false});
+    // The game's save at every rename, swap and flush, with the two signals that end a run
+    // differently: one the program sees, one it never does.
+    for (const int signal : {SIGTERM, SIGKILL})
+        for (const StepPoint& point : kPoints)
+            if (point.call == native::Call::Rename || point.call == native::Call::Exchange ||
+                point.call == native::Call::FlushFolder)
+                for (const bool after : {false, true})
+                    cases.push_back({point, after, signal, true});
     return cases;
 }
 
 class EndedBySignal : public testing::TestWithParam<SignalCase> {};
 
-TEST_P(EndedBySignal, NeverUndoesAFinishedSaveNorLosesTheOldScript)
+TEST_P(EndedBySignal, NeverUndoesAFinishedSaveNorLosesTheOldScriptOrTheGamesSave)
 {
     const SignalCase& c = GetParam();
     Picked p;
+    const std::string game = p.original + ".setweather \"hail\"\r\n";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         remove_temporary_files_on_signals();
-        set_save_step_hook_for_tests([&](SaveStep step, const fs::path& file, bool after) {
-            if (after == c.after && at(c.point, step, file, p))
+        PointMatcher matches{c.point, p};
+        native::set_fault_hook_for_tests([&](native::Call call, const fs::path& file, bool after) {
+            const bool hit = matches(call, file, after);  // counts the folder's flushes
+            if (after == c.after && hit) {
+                if (c.gameSaves)
+                    game_saves_by_rename(p.script, game);
                 std::raise(c.signal);
+            }
             return 0;
         });
         p.save();
@@ -813,17 +1231,35 @@ TEST_P(EndedBySignal, NeverUndoesAFinishedSaveNorLosesTheOldScript)
 
     const std::string script = read_bytes(p.script);
     const std::string backup = read_bytes(p.backup);
-    ASSERT_TRUE(script == p.original || script == p.saved()) << script;
+    ASSERT_TRUE(script == p.original || script == p.saved() || (c.gameSaves && script == game))
+        << script;
     EXPECT_TRUE(backup == kEarlierBackup || backup == p.original) << backup;
     if (script == p.saved()) {
         EXPECT_EQ(backup, p.original) << "the script before this save is kept in the backup";
     }
-    const bool renamed = c.point.step == SaveStep::FlushFolder ||
-                         (c.point.step == SaveStep::ReplaceScript && c.after);
-    EXPECT_EQ(script == p.saved(), renamed);
-    if (c.signal != SIGKILL) {
-        EXPECT_TRUE(temporary_files(p.dir.path()).empty());
+    const bool renamed = replaced_after(c.point, c.after, true);
+    if (!c.gameSaves) {
+        EXPECT_EQ(script == p.saved(), renamed);
+        // What a swap moved out is left for the next run to compare, never removed unseen.
+        const bool swappedOut = c.point.call == native::Call::Exchange && c.after;
+        if (c.signal != SIGKILL) {
+            EXPECT_EQ(temporary_files(p.dir.path()).size(), swappedOut ? 1u : 0u);
+        }
     }
+
+    // The next run that opens the savegame.
+    ScriptEdit next(p.script);
+    next.keep_restore_points(&p.points);
+    const ScriptResult opened = next.open();
+    ASSERT_TRUE(opened) << opened.message();
+    EXPECT_TRUE(temporary_files(p.dir.path()).empty()) << "every leftover is dealt with";
+    if (c.gameSaves) {
+        EXPECT_TRUE(script == game || p.points.keeps(p.script, game))
+            << "the game's save is in the savegame or a restore point";
+    }
+    EXPECT_TRUE(script == p.original || p.points.keeps(p.script, p.original) ||
+                backup == p.original)
+        << "the savegame as it was is kept somewhere";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, EndedBySignal, testing::ValuesIn(signal_cases()),

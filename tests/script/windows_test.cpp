@@ -91,7 +91,7 @@ TEST_P(WindowsBytes, ReadAndSaveKeepEveryByte)
     const SaveValues asRead = v;
     const std::string before = win32_read(script);  // after a line-form rewrite, if any
     EXPECT_EQ(before, is_line_form(c.file) ? c.file : c.expected);
-    ASSERT_TRUE(save_with_backup(edit, backup_path(script), v, asRead, lines));
+    ASSERT_TRUE(Save_save(edit, v, asRead, lines, backup_path(script)));
     EXPECT_EQ(win32_read(script), c.expected);
     EXPECT_EQ(win32_read(backup_path(script)), before);
 }
@@ -146,7 +146,7 @@ TEST(WindowsPaths, BackslashPathsReadSaveAndBackUp)
     const SaveValues asRead = v;
     EXPECT_EQ(v.charEnergy, "75");
     v.charEnergy = "80";
-    ASSERT_TRUE(save_with_backup(edit, backup_path(script), v, asRead, lines));
+    ASSERT_TRUE(Save_save(edit, v, asRead, lines, backup_path(script)));
     EXPECT_NE(win32_read(script).find(".setenergy 80.000000\r\n"), std::string::npos);
     EXPECT_EQ(win32_read(backup_path(script)), win32_read(data_file("script/realistic.n")));
     EXPECT_EQ(entries(fs::path(game + L"\\Run\\save")),
@@ -166,7 +166,7 @@ TEST(WindowsPaths, MixedSeparatorsNameTheSameFile)
     const SaveValues asRead = v;
     EXPECT_EQ(v.timeOfDay, "5.000000");
     v.timeOfDay = "6.000000";
-    ASSERT_TRUE(save_with_backup(edit, backup_path(mixed), v, asRead, lines));
+    ASSERT_TRUE(Save_save(edit, v, asRead, lines, backup_path(mixed)));
     EXPECT_EQ(win32_read(dir / "Run" / "save" / "Slot4.n"),
               crlf({".settimeofday 6.000000", "b", "c"}));
     EXPECT_EQ(win32_read(dir / "Run" / "save" / "Slot4.bak"),
@@ -194,7 +194,7 @@ TEST(WindowsReplace, SaveReplacesALongerExistingScriptWhole)
     // A second save over the file the first one put there, and a backup over an older backup.
     win32_write(dir / "Slot5.bak", std::string(9000, 'o'));
     v.timeOfDay = "2.000000";
-    ASSERT_TRUE(save_with_backup(edit, backup_path(script), v, asRead, lines));
+    ASSERT_TRUE(Save_save(edit, v, asRead, lines, backup_path(script)));
     EXPECT_EQ(win32_read(dir / "Slot5.bak"), crlf({".settimeofday 1.000000", "short", "c"}));
     EXPECT_EQ(win32_read(script), crlf({".settimeofday 2.000000", "short", "c"}));
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"Slot5.bak", "Slot5.n"}));
@@ -245,7 +245,7 @@ TEST(WindowsReplace, AReadOnlyScriptOrBackupIsRefused)
         const SaveValues asRead = v;
         v.timeOfDay = "2.000000";
         ASSERT_TRUE(SetFileAttributesW((dir / locked).c_str(), FILE_ATTRIBUTE_READONLY));
-        const auto r = save_with_backup(edit, backup_path(script), v, asRead, lines);
+        const auto r = Save_save(edit, v, asRead, lines, backup_path(script));
         EXPECT_EQ(r.code, ScriptResult::Code::WriteProtected);
         EXPECT_EQ(r.file, dir / locked);
         EXPECT_EQ(win32_read(script), original);
@@ -278,7 +278,7 @@ TEST(WindowsNames, FoldersOutsideTheAnsiCodePageWork)
     EXPECT_TRUE(opened.warning.empty()) << opened.warning;
     EXPECT_EQ(win32_read(script), "a\r\nb\r\n") << "rewritten in place, with CR LF";
     lines.lines[0] = "changed";
-    ASSERT_TRUE(save_with_backup(edit, backup_path(script), v, asRead, lines));
+    ASSERT_TRUE(Save_save(edit, v, asRead, lines, backup_path(script)));
     EXPECT_EQ(win32_read(script), "changed\r\nb\r\n");
     EXPECT_EQ(win32_read(backup_path(script)), "a\r\nb\r\n");
     EXPECT_EQ(entries(folder), (std::vector<std::string>{"Slot8.bak", "Slot8.n"}));

@@ -543,7 +543,7 @@ TEST(SaveWithBackup, CopiesTheScriptAsItWasThenWritesIt)
     BackupFixture f;
     write_bytes(f.backup, "an earlier backup");
     f.values.charEnergy = "99";
-    const auto r = save_with_backup(f.edit, f.backup, f.values, f.asRead, f.lines);
+    const auto r = Save_save(f.edit, f.values, f.asRead, f.lines, f.backup);
     ASSERT_TRUE(r) << r.message();
     EXPECT_TRUE(r.warning.empty());
     EXPECT_EQ(read_bytes(f.backup), f.original);
@@ -559,7 +559,7 @@ TEST(SaveWithBackup, AFolderInPlaceOfTheBackupStopsTheSave)
     std::filesystem::create_directory(f.backup);
     write_bytes(f.backup / "inside", "x");
     f.values.charEnergy = "99";
-    const auto r = save_with_backup(f.edit, f.backup, f.values, f.asRead, f.lines);
+    const auto r = Save_save(f.edit, f.values, f.asRead, f.lines, f.backup);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.file, f.backup);
     EXPECT_EQ(read_bytes(f.script), f.original);
@@ -572,7 +572,7 @@ TEST(SaveWithBackup, RefusesLikeSaveSaveWithoutTouchingEitherFile)
     BackupFixture f;
     write_bytes(f.backup, "an earlier backup");
     f.values.objective = "two\nlines";
-    EXPECT_EQ(save_with_backup(f.edit, f.backup, f.values, f.asRead, f.lines).code,
+    EXPECT_EQ(Save_save(f.edit, f.values, f.asRead, f.lines, f.backup).code,
               ScriptResult::Code::BadFieldValue);
     EXPECT_EQ(read_bytes(f.script), f.original);
     EXPECT_EQ(read_bytes(f.backup), "an earlier backup");
@@ -584,7 +584,7 @@ TEST(SaveWithBackup, AScriptThatVanishedIsNotRecreated)
     write_bytes(f.backup, "an earlier backup");
     std::filesystem::remove(f.script);
     f.values.charEnergy = "99";
-    const auto r = save_with_backup(f.edit, f.backup, f.values, f.asRead, f.lines);
+    const auto r = Save_save(f.edit, f.values, f.asRead, f.lines, f.backup);
     EXPECT_EQ(r.code, ScriptResult::Code::NotFound);
     EXPECT_EQ(r.file, f.script);
     EXPECT_FALSE(std::filesystem::exists(f.script));
@@ -601,7 +601,7 @@ TEST(SaveWithBackup, AWriteThatFailsKeepsTheEarlierBackup)
     ScriptResult r;
     {
         FileSizeLimit limit(f.original.size() + 100);  // a copy of the script would fit
-        r = save_with_backup(f.edit, f.backup, f.values, f.asRead, f.lines);
+        r = Save_save(f.edit, f.values, f.asRead, f.lines, f.backup);
     }
     EXPECT_EQ(r.code, ScriptResult::Code::WriteFailed);
     EXPECT_EQ(r.file, f.script);
@@ -623,7 +623,7 @@ TEST(SaveSave, ASymbolicLinkKeepsPointingAtTheSavedScript)
     ASSERT_TRUE(open_save(edit, v, lines));
     const SaveValues asRead = v;
     v.charEnergy = "7";
-    ASSERT_TRUE(save_with_backup(edit, dir / "Slot1.bak", v, asRead, lines));
+    ASSERT_TRUE(Save_save(edit, v, asRead, lines, dir / "Slot1.bak"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "Slot1.n"));
     EXPECT_NE(read_bytes(dir / "real" / "Slot1.n").find(".setenergy 7.000000\r\n"),
               std::string::npos);

@@ -193,6 +193,17 @@ public:
                    ? points[static_cast<std::size_t>(restoreAnswer)].id
                    : 0;
     }
+    // How many times the editor said it was waiting for a writer, and after how many it is
+    // cancelled (-1: never).
+    int waits = 0;
+    int cancelWaitAfter = -1;
+    bool waitingFor(const QString& file, const QString&) override
+    {
+        if (waits++ == 0)
+            shown.push_back({"waiting", {}, file});
+        return cancelWaitAfter < 0 || waits <= cancelWaitAfter;
+    }
+    void doneWaiting() override {}
     QString chooseFolder(const QString& title) override
     {
         shown.push_back({"chooser", title, {}});
