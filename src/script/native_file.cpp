@@ -194,7 +194,13 @@ Error rename_new(const std::filesystem::path& from, const std::filesystem::path&
 Error exchange(const std::filesystem::path& a, const std::filesystem::path& b, bool& supported)
 {
     supported = true;
-    return hooked(Call::Exchange, b, [&] { return sys::exchange(a, b, supported); });
+    // EINVAL is how a file system says it cannot swap: a hook answering it stands for one.
+    const Error error = hooked(Call::Exchange, b, [&] { return sys::exchange(a, b, supported); });
+    if (error.code == EINVAL && !error.windows) {
+        supported = false;
+        return {};
+    }
+    return error;
 }
 
 Error sync_folder(const std::filesystem::path& folder)

@@ -208,8 +208,8 @@ enum class Call {
 const char* call_name(Call call);
 
 // Called before and after each such call. A non-zero errno value returned before the call
-// makes it fail with that error without making it, as a failing device would; what is
-// returned after is ignored.
+// makes it fail with that error without making it, as a failing device would (EINVAL for an
+// exchange: a file system that cannot swap two files); what is returned after is ignored.
 using FaultHook = std::function<int(Call call, const std::filesystem::path& file, bool after)>;
 void set_fault_hook_for_tests(FaultHook hook);
 

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "script/file_io.h"
@@ -125,10 +127,19 @@ void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 
 class WrittenMeanwhile : public testing::TestWithParam<ChangeCase> {};
 
+// A file system that cannot swap two files: an exchange fails as it does there.
+int no_swap(native::Call call, const fs::path&, bool after)
+{
+    return call == native::Call::Exchange && !after ? EINVAL : 0;
+}
+
 TEST_P(WrittenMeanwhile, NothingIsWrittenAndBothFilesStayAsTheyAre)
 {
-    for (const bool withBackup : {true, false}) {
+    for (const bool withBackup : {true, false})
+    for (const bool swaps : {true, false}) {
         SCOPED_TRACE(withBackup ? "with backup" : "without backup");
+        SCOPED_TRACE(swaps ? "swapping" : "without a swap");
+        FaultHook hook(swaps ? native::FaultHook() : native::FaultHook(no_swap));
         Picked p;
         GetParam().change(p.script);
         const bool exists = fs::exists(p.script);
@@ -206,6 +217,7 @@ TEST(WrittenMeanwhile, AnEditComparesAgainstWhatItLastWrote)
 // holds the same bytes with the same time: the game has written it.
 TEST(WrittenMeanwhile, ASaveOfTheSameBytesByRenameIsStillANewSave)
 {
+    FaultHook hook(no_swap);
     Picked p;
     const fs::path fresh = p.dir / "game-save.tmp";
     write_bytes(fresh, p.original);
@@ -599,6 +611,135 @@ TEST(GameWriting, AnotherOwnersSavegameIsWatchedThroughTheProcesses)
     EXPECT_EQ(said, std::to_string(static_cast<int>(ScriptEdit::Watch::Processes)) + " " +
                         std::to_string(whole.size()))
         << "the editor saw the game's process and read its whole save";
+}
+#endif
+
+// ---------------------------------------------------------------------------------------------
+// What an interrupted save left beside the savegame: the next open deals with it, deleting
+// only what is kept elsewhere.
+
+// A leftover of an interrupted save of `owner`, holding `bytes`.
+fs::path leave(const fs::path& owner, const std::string& bytes)
+{
+    const fs::path file = temporary_name(owner);
+    write_bytes(file, bytes);
+    return file;
+}
+
+TEST(Leftovers, WhatIsKeptElsewhereIsRemovedWithoutAWord)
+{
+    Picked p;
+    const std::string scriptNow = read_bytes(p.script);
+    leave(p.script, scriptNow);
+    leave(p.backup, kEarlierBackup);
+    ASSERT_TRUE(p.points.take(p.script, "a state kept before\r\n", RestoreTrigger::Save));
+    leave(p.script, "a state kept before\r\n");
+    ScriptEdit edit(p.script);
+    edit.keep_restore_points(&p.points);
+    const ScriptResult r = edit.open();
+    ASSERT_TRUE(r) << r.message();
+    EXPECT_EQ(r.warning, "");
+    EXPECT_TRUE(temporary_files(p.dir.path()).empty());
+    std::vector<RestorePoint> points;
+    ASSERT_TRUE(p.points.list(p.script, points));
+    EXPECT_EQ(points.size(), 1u) << "no point was added";
+}
+
+TEST(Leftovers, WhatIsKeptNowhereElseBecomesARestorePoint)
+{
+    Picked p;
+    const std::string game = p.original + ".setweather \"fog\"\r\n";
+    const fs::path left = leave(p.script, game);
+    ScriptEdit edit(p.script);
+    edit.keep_restore_points(&p.points);
+    const ScriptResult r = edit.open();
+    ASSERT_TRUE(r) << r.message();
+    EXPECT_EQ(r.warning, left.string() + ", left by an interrupted save, held a version of " +
+                             p.script.string() +
+                             " kept nowhere else: it is now its restore point 1.");
+    EXPECT_TRUE(temporary_files(p.dir.path()).empty());
+    std::vector<RestorePoint> points;
+    ASSERT_TRUE(p.points.list(p.script, points));
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].trigger, RestoreTrigger::Recovered);
+    std::string kept;
+    ASSERT_TRUE(p.points.read(points[0], kept));
+    EXPECT_EQ(kept, game);
+}
+
+TEST(Leftovers, NothingIsRemovedWithoutAPlaceForRestorePoints)
+{
+    Picked p;
+    const fs::path left = leave(p.script, "only copy\r\n");
+    ScriptEdit edit(p.script);  // keeps no restore points
+    ASSERT_TRUE(edit.open());
+    EXPECT_EQ(read_bytes(left), "only copy\r\n");
+}
+
+#ifndef _WIN32
+// Names that look like ours but are no files of ours: another savegame's, a link, a folder.
+TEST(Leftovers, OnlyThisSavegamesOwnFilesAreLookedAt)
+{
+    Picked p;
+    const fs::path others = leave(p.dir / "Slot2.n", "slot two's\r\n");
+    const fs::path link = temporary_name(p.script);
+    fs::create_symlink(p.dir / "elsewhere", link);
+    const fs::path folder = temporary_name(p.script);
+    fs::create_directory(folder);
+    ScriptEdit edit(p.script);
+    edit.keep_restore_points(&p.points);
+    const ScriptResult r = edit.open();
+    ASSERT_TRUE(r) << r.message();
+    EXPECT_EQ(r.warning, "");
+    EXPECT_EQ(read_bytes(others), "slot two's\r\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+#endif
+
+// ---------------------------------------------------------------------------------------------
+// Where two files cannot be swapped in one step: two edits racing each other and a game that
+// saves by rename. No two edits that were both reported done started from the same state (one
+// of them would be lost), and each started from the savegame as it then was.
+
+#ifndef _WIN32
+TEST(Racing, NoEditReportedDoneIsLostWithoutASwap)
+{
+    Picked p;
+    FaultHook noSwap(no_swap);
+    std::mutex mutex;
+    std::vector<std::string> bases;  // what each edit reported done started from
+    std::atomic<bool> stop{false};
+    auto editor = [&](int who) {
+        for (int i = 0; i < 25; ++i) {
+            ScriptEdit edit(p.script);
+            if (!edit.open(ScriptEdit::Lock::Keep))
+                continue;
+            const std::string base = edit.bytes();
+            const std::string mine =
+                base + "; edit " + std::to_string(who) + "." + std::to_string(i) + "\r\n";
+            if (edit.replace(mine, std::nullopt)) {
+                const std::lock_guard lock(mutex);
+                bases.push_back(base);
+            }
+        }
+    };
+    std::thread game([&] {
+        for (int k = 0; !stop; ++k) {
+            game_saves_by_rename(p.script, p.original + "; game " + std::to_string(k) + "\r\n");
+            std::this_thread::sleep_for(3ms);
+        }
+    });
+    std::thread a(editor, 1), b(editor, 2);
+    a.join();
+    b.join();
+    stop = true;
+    game.join();
+    ASSERT_GT(bases.size(), 5u) << "too few edits got through to show anything";
+    std::vector<std::string> sorted = bases;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+        << "two edits reported done started from one state";
 }
 #endif
 
