@@ -160,8 +160,8 @@ std::unique_ptr<ScriptEdit> SavegameController::makeEdit(const QString& file)
     return edit;
 }
 
-ScriptResult SavegameController::withoutPointIfAsked(ScriptEdit& edit,
-                                                     const std::function<ScriptResult()>& write)
+std::optional<ScriptResult> SavegameController::withoutPointIfAsked(
+    ScriptEdit& edit, const std::function<ScriptResult()>& write)
 {
     ScriptResult written = write();
     dialogs_.doneWaiting();
@@ -174,7 +174,7 @@ ScriptResult SavegameController::withoutPointIfAsked(ScriptEdit& edit,
                        "This save could then not be undone from the restore points.")
             .arg(nativePath(QString::fromStdString(path_text(edit.path()))), reasonOf(written));
     if (!dialogs_.confirm(kAppTitle, question, QStringLiteral("Save without a restore point")))
-        return written;
+        return std::nullopt;
     edit.keep_restore_points(nullptr);
     written = write();
     edit.keep_restore_points(&points_);
@@ -501,9 +501,12 @@ void SavegameController::cmdsave_Click()
     const bool withBackup = ui_.createBackupTicked();
     const std::optional<std::filesystem::path> backup =
         withBackup ? std::optional(toFsPath(files.backup)) : std::nullopt;
-    const ScriptResult saved = withoutPointIfAsked(*edit_, [&] {
+    const std::optional<ScriptResult> written = withoutPointIfAsked(*edit_, [&] {
         return Save_save(*edit_, toWrite, asRead_, lines_, backup);
     });
+    if (!written)
+        return;  // the player chose not to save without a restore point
+    const ScriptResult& saved = *written;
     if (!saved) {
         warnSaveFailed(saved, files.script, files.backup);
         return;
@@ -675,13 +678,19 @@ void SavegameController::mnurestore_Click()
     std::string bytes;
     const auto edit = makeEdit(files.script);
     ScriptResult restored = points_.read(*chosen, bytes);
-    if (restored)
+    if (restored) {
         restored = edit->open();
+        dialogs_.doneWaiting();
+    }
     const std::optional<std::filesystem::path> backup =
         ui_.createBackupTicked() ? std::optional(toFsPath(files.backup)) : std::nullopt;
-    if (restored && edit->bytes() != bytes)
-        restored = withoutPointIfAsked(
+    if (restored && edit->bytes() != bytes) {
+        const std::optional<ScriptResult> written = withoutPointIfAsked(
             *edit, [&] { return edit->replace(bytes, backup, RestoreTrigger::Restore); });
+        if (!written)
+            return;  // the player chose not to restore without a restore point
+        restored = *written;
+    }
     if (!restored) {
         warnSaveFailed(restored, files.script, files.backup);
         return;

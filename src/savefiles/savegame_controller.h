@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "savefiles/editor_ui.h"
 #include "savefiles/save_folder_watcher.h"
@@ -91,8 +92,9 @@ private:
     // kept, and the wait for a writer shown.
     std::unique_ptr<ScriptEdit> makeEdit(const QString& file);
     // Runs `write`; where no restore point could be kept, asks whether to write without one,
-    // and does so when the player says so.
-    ScriptResult withoutPointIfAsked(ScriptEdit& edit, const std::function<ScriptResult()>& write);
+    // and does so when the player says so. nullopt: the player said no, nothing was written.
+    std::optional<ScriptResult> withoutPointIfAsked(ScriptEdit& edit,
+                                                    const std::function<ScriptResult()>& write);
     // The restore points of `script` as the window lists them, `now` the script's bytes now.
     std::vector<RestoreChoice> restoreChoices(const std::vector<RestorePoint>& points,
                                               const std::string& now);

@@ -9,13 +9,17 @@
 
 #include <map>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "qt_support.h"
 #include "savefiles/save_folder_watcher.h"
@@ -26,6 +30,7 @@
 namespace vandralis {
 namespace {
 
+using namespace std::chrono_literals;
 using test::FakeUi;
 using test::ScriptedDialogs;
 using test::ScriptSpec;
@@ -1246,6 +1251,120 @@ TEST_F(Controller, LoadBackupComparesAgainstTheScriptAsItStoodThen)
     c.cmdsave_Click();
     EXPECT_EQ(dialogs.count("confirm"), 0) << dialogs.allText().toStdString();
     EXPECT_EQ(valuesIn(f.saveFile("Slot3.n")).objective, "backup");
+}
+
+}  // namespace
+}  // namespace vandralis
+
+namespace vandralis {
+namespace {
+
+// --- The game writing the savegame, and restore points that cannot be kept ---
+
+#ifndef _WIN32
+// The game holds `file` open for writing for `hold`, writing `bytes` (after truncating it)
+// in two halves around the pause. Returns once the first half is written.
+pid_t gameWriting(const QString& file, const QByteArray& bytes, std::chrono::milliseconds hold)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_TRUNC);
+        const qsizetype half = bytes.size() / 2;
+        char c = 1;
+        if (fd < 0 || ::write(fd, bytes.constData(), half) != half || ::write(ready[1], &c, 1) != 1)
+            ::_exit(1);
+        std::this_thread::sleep_for(hold);
+        ::_exit(::write(fd, bytes.constData() + half, bytes.size() - half) == bytes.size() - half
+                    ? 0
+                    : 1);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    const bool wrote = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    return wrote ? child : -1;
+}
+
+bool endedCleanly(pid_t child)
+{
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A pick while the game writes the savegame waits for the game, saying so, and shows the
+// whole save's values.
+TEST_F(Controller, APickWaitsForTheGameToFinishWriting)
+{
+    f.writeSave("Slot2.n", scriptText({}));
+    start();
+    const QByteArray byTheGame = scriptText(withObjective("saved by the game"));
+    const pid_t game = gameWriting(f.saveFile("Slot2.n"), byTheGame, 600ms);
+    ASSERT_GT(game, 0);
+    c.imgsave_MouseUp(1, 1, 0, 0, 0);
+    ASSERT_TRUE(endedCleanly(game));
+    EXPECT_GT(dialogs.waits, 0) << "the wait was shown";
+    EXPECT_EQ(dialogs.shown.at(0).kind, "waiting");
+    EXPECT_EQ(ui.text("objective"), "saved by the game");
+    EXPECT_TRUE(ui.saveEnabled);
+}
+
+// The player may stop waiting: nothing is written, and the message says why.
+TEST_F(Controller, ASaveWhileTheGameWritesCanBeCancelledAndWritesNothing)
+{
+    const QByteArray original = scriptText({});
+    f.writeSave("Slot1.n", original);
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    ui.text("objective") = "edited";
+    const pid_t game = gameWriting(f.saveFile("Slot1.n"), original, 1500ms);
+    ASSERT_GT(game, 0);
+    // The savegame is half written now: Save asks first, then waits for the game.
+    dialogs.confirmAnswers.push_back(true);
+    dialogs.cancelWaitAfter = 2;
+    c.cmdsave_Click();
+    ASSERT_TRUE(endedCleanly(game));
+    EXPECT_EQ(dialogs.count("warn"), 1) << dialogs.allText().toStdString();
+    // The game is named by its process where the system shows it.
+    const QString said = dialogs.shown.back().text;
+    EXPECT_TRUE(said.contains("Slot1.n: is being written by another program (process "))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("the wait for it was cancelled and nothing was done"))
+        << said.toStdString();
+    EXPECT_EQ(save("Slot1.n"), original);
+    EXPECT_FALSE(QFile::exists(f.saveFile("Slot1.bak")));
+}
+#endif
+
+// Where no restore point can be kept (here the data folder is a file), Save asks first, with
+// Cancel the default, and saves without one only when the player says so.
+TEST_F(Controller, WithoutARestorePointSaveAsksFirst)
+{
+    const QByteArray original = scriptText({});
+    f.writeSave("Slot4.n", original);
+    TestFolders::write(f.data(), "not a folder");
+    start();
+    c.imgsave_MouseUp(3, 1, 0, 0, 0);
+    ui.text("objective") = "edited";
+
+    c.cmdsave_Click();  // no answer queued: Cancel
+    ASSERT_EQ(dialogs.count("confirm"), 1) << dialogs.allText().toStdString();
+    EXPECT_EQ(dialogs.count("warn"), 0) << "Cancel needs no message";
+    EXPECT_TRUE(dialogs.shown.back().text.startsWith(
+        "No restore point of " + QDir::toNativeSeparators(f.saveFile("Slot4.n")) +
+        " can be kept: "))
+        << dialogs.shown.back().text.toStdString();
+    EXPECT_TRUE(dialogs.shown.back().text.contains("\nSave without a restore point?"));
+    EXPECT_EQ(save("Slot4.n"), original);
+    EXPECT_FALSE(QFile::exists(f.saveFile("Slot4.bak")));
+
+    dialogs.confirmAnswers.push_back(true);
+    c.cmdsave_Click();
+    EXPECT_EQ(dialogs.count("confirm"), 2);
+    EXPECT_EQ(valuesIn(f.saveFile("Slot4.n")).objective, "edited");
+    EXPECT_EQ(save("Slot4.bak"), original);
 }
 
 }  // namespace
