@@ -235,8 +235,7 @@ void BM_set_with_backup(benchmark::State& state)
         read_script(edit.bytes(), values, lines);
         const SaveValues asRead = values;
         values.charEnergy = std::to_string(++round % 2);
-        if (const ScriptResult saved = Save_save(edit, values, asRead, lines, backup);
-            !saved) {
+        if (const ScriptResult saved = Save_save(edit, values, asRead, lines, backup); !saved) {
             state.SkipWithError(saved.message().c_str());
             break;
         }

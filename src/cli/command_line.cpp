@@ -254,8 +254,7 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
     if (command == "restore") {
         invocation.command = Command::Restore;
         if (!parse_options(args, next, kNoBackup | kNoRestorePoint | kDryRun, invocation,
-                           Command::RestoreHelp,
-                           error))
+                           Command::RestoreHelp, error))
             return false;
         if (invocation.command != Command::Restore)
             return true;
@@ -267,7 +266,7 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
         invocation.file = file_argument(args[next]);
         if (!parse_id(args[next + 1], invocation.id)) {
             error = quoted(args[next + 1]) + " is no restore point's ID (a number such as 3); see "
-                                              "vandralis-save history FILE";
+                                             "vandralis-save history FILE";
             return false;
         }
         return true;
@@ -279,8 +278,7 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
 
     invocation.command = Command::Set;
     if (!parse_options(args, next, kNoBackup | kNoRestorePoint | kDryRun | kRaw, invocation,
-                       Command::SetHelp,
-                       error))
+                       Command::SetHelp, error))
         return false;
     if (invocation.command != Command::Set)
         return true;

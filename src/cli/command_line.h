@@ -30,8 +30,8 @@ struct Invocation {
     bool noBackup = false;
     bool noRestorePoint = false;  // write even where no restore point can be kept
     bool dryRun = false;
-    bool raw = false;   // write number fields as given, unchecked
-    bool json = false;  // history as JSON
+    bool raw = false;      // write number fields as given, unchecked
+    bool json = false;     // history as JSON
     std::uint64_t id = 0;  // the restore point to restore
 };
 

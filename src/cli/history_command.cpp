@@ -44,8 +44,8 @@ std::string changes_text(std::string_view nowBytes, const SaveValues& now,
         if (!changed.test(i))
             continue;
         const FieldDef& field = kFields[i];
-        out += (out.empty() ? "" : "; ") + std::string(field.name) + " " +
-               plain_value(field, now) + " → " + plain_value(field, then);
+        out += (out.empty() ? "" : "; ") + std::string(field.name) + " " + plain_value(field, now) +
+               " → " + plain_value(field, then);
     }
     return out.empty() ? "no value differs; other lines do" : out;
 }
@@ -126,8 +126,9 @@ int run_history(const Invocation& invocation, std::ostream& out, std::ostream& e
                 << ", \"trigger\": " << json_string(trigger_name(point.trigger))
                 << ", \"bytes\": " << point.bytes
                 << ", \"whole\": " << (point.whole() ? "true" : "false")
-                << ", \"damage\": " << json_string(point.damage) << ", \"changes\": "
-                << (point.whole() && exists ? changes_json(now, then) : "null") << "}";
+                << ", \"damage\": " << json_string(point.damage)
+                << ", \"changes\": " << (point.whole() && exists ? changes_json(now, then) : "null")
+                << "}";
         } else {
             std::string trigger(trigger_name(point.trigger));
             trigger.resize(9, ' ');
@@ -163,10 +164,9 @@ int run_restore(const Invocation& invocation, std::ostream& out, std::ostream& e
         if (p.id == invocation.id)
             point = &p;
     if (!point)
-        return fail(ScriptResult::failure(
-            ScriptResult::Code::NotFound, invocation.file,
-            "has no restore point " + std::to_string(invocation.id) +
-                "; vandralis-save history lists the ones it has."));
+        return fail(ScriptResult::failure(ScriptResult::Code::NotFound, invocation.file,
+                                          "has no restore point " + std::to_string(invocation.id) +
+                                              "; vandralis-save history lists the ones it has."));
     std::string then;
     std::string thumbnail;
     if (ScriptResult r = store->read(*point, then, &thumbnail); !r)
@@ -202,7 +202,8 @@ int run_restore(const Invocation& invocation, std::ostream& out, std::ostream& e
     if (exists && edit.bytes() == then)
         return kExitOk;  // already as the point keeps it: nothing to write, nothing to keep
     const ScriptResult saved = edit.replace(
-        then, invocation.noBackup || !exists ? std::nullopt : std::optional(backup_path(invocation.file)),
+        then,
+        invocation.noBackup || !exists ? std::nullopt : std::optional(backup_path(invocation.file)),
         RestoreTrigger::Restore);
     if (saved && !exists && !thumbnail.empty())
         if (ScriptResult r = put_back_thumbnail(invocation.file, thumbnail); !r)

@@ -81,10 +81,10 @@ int report_file_failure(std::ostream& err, ScriptResult result, const Invocation
         result.file = invocation.file;
     const std::string backup = path_text(backup_path(invocation.file));
     if (result.backupReplaced)
-        result.reason += result.scriptReplaced
-                             ? " Its backup " + backup + " holds it as it was read."
-                             : " It is unchanged; its backup " + backup +
-                                   " now holds it as it was read.";
+        result.reason +=
+            result.scriptReplaced
+                ? " Its backup " + backup + " holds it as it was read."
+                : " It is unchanged; its backup " + backup + " now holds it as it was read.";
     if (result.code == ScriptResult::Code::NoRestorePoint)
         result.reason += " Nothing was changed; --no-restore-point writes it without one.";
     report_failure(err, result.message());
@@ -119,7 +119,8 @@ int finish_output(std::ostream& out, std::ostream& err)
         return kExitOk;
     const int error = errno;
     report_failure(err, "standard output cannot be written: " +
-                            (error ? native::Error::of(error).text() : std::string("write error")) + ".");
+                            (error ? native::Error::of(error).text() : std::string("write error")) +
+                            ".");
     return kExitFailure;
 }
 

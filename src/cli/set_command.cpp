@@ -75,10 +75,8 @@ void print_changes(std::string_view original, std::string_view text, const SaveL
         const std::string& now = lines.lines[k++];
         const std::string number = std::to_string(k);
         if (drop_leading_blanks(old) != now) {
-            out << number << " old: " << printable(cp1252_to_utf8(old), Backslash::Doubled)
-                << '\n'
-                << number << " new: " << printable(cp1252_to_utf8(now), Backslash::Doubled)
-                << '\n';
+            out << number << " old: " << printable(cp1252_to_utf8(old), Backslash::Doubled) << '\n'
+                << number << " new: " << printable(cp1252_to_utf8(now), Backslash::Doubled) << '\n';
             return;
         }
         if (old != now)

@@ -19,10 +19,10 @@ public:
 
     // The caption of the group pfsavegame ("Savegame - 7").
     virtual void setSavegameCaption(const QString& caption) = 0;
-    virtual void setSaveEnabled(bool enabled) = 0;        // cmdsave
-    virtual void setLoadBackupEnabled(bool enabled) = 0;  // cmdloadback
+    virtual void setSaveEnabled(bool enabled) = 0;           // cmdsave
+    virtual void setLoadBackupEnabled(bool enabled) = 0;     // cmdloadback
     virtual void setRestorePointsEnabled(bool enabled) = 0;  // mnurestore
-    virtual bool createBackupTicked() const = 0;          // chkback
+    virtual bool createBackupTicked() const = 0;             // chkback
 
     // The value fields, by their row in kFields: a text box for a text field, the check box
     // for a flag, the list for a choice (-1: nothing selected).
@@ -56,11 +56,11 @@ public:
 // One restore point of a savegame as the window lists it.
 struct RestoreChoice {
     std::uint64_t id = 0;
-    QString time;         // when it was kept, in the user's locale
-    QString trigger;      // what made it, in words: "Before a Save in the editor"
+    QString time;            // when it was kept, in the user's locale
+    QString trigger;         // what made it, in words: "Before a Save in the editor"
     bool sameAsNow = false;  // the savegame holds exactly this now
-    QStringList changes;  // what restoring it would change, a field a line: "Energy: 100 → 90"
-    QImage thumbnail;     // as it was then; null where none was kept
+    QStringList changes;     // what restoring it would change, a field a line: "Energy: 100 → 90"
+    QImage thumbnail;        // as it was then; null where none was kept
 };
 
 // Message boxes and the folder chooser. The window shows real dialogs; tests answer them.

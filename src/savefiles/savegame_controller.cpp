@@ -160,8 +160,9 @@ std::unique_ptr<ScriptEdit> SavegameController::makeEdit(const QString& file)
     return edit;
 }
 
-std::optional<ScriptResult> SavegameController::withoutPointIfAsked(
-    ScriptEdit& edit, const std::function<ScriptResult()>& write)
+std::optional<ScriptResult>
+SavegameController::withoutPointIfAsked(ScriptEdit& edit,
+                                        const std::function<ScriptResult()>& write)
 {
     ScriptResult written = write();
     dialogs_.doneWaiting();
@@ -289,8 +290,8 @@ QString SavegameController::numberWarning(std::size_t i, const SaveValues& shown
         return {};
     const QString text = ui_.fieldText(i);
     std::string bytes;
-    const bool fits = text == shown_[i] ? (bytes = asRead_.*field.text, true)
-                                        : shownToSavegame(text, bytes);
+    const bool fits =
+        text == shown_[i] ? (bytes = asRead_.*field.text, true) : shownToSavegame(text, bytes);
     if (fits && is_number(bytes, field.number))
         return {};
     // A field whose line the script lacks is never written: nothing to warn of.
@@ -501,9 +502,8 @@ void SavegameController::cmdsave_Click()
     const bool withBackup = ui_.createBackupTicked();
     const std::optional<std::filesystem::path> backup =
         withBackup ? std::optional(toFsPath(files.backup)) : std::nullopt;
-    const std::optional<ScriptResult> written = withoutPointIfAsked(*edit_, [&] {
-        return Save_save(*edit_, toWrite, asRead_, lines_, backup);
-    });
+    const std::optional<ScriptResult> written = withoutPointIfAsked(
+        *edit_, [&] { return Save_save(*edit_, toWrite, asRead_, lines_, backup); });
     if (!written)
         return;  // the player chose not to save without a restore point
     const ScriptResult& saved = *written;
@@ -589,6 +589,8 @@ QString triggerWords(RestoreTrigger trigger)
     case RestoreTrigger::Restore: return QStringLiteral("Before a restore");
     case RestoreTrigger::Convert:
         return QStringLiteral("Before its rewrite with Windows line breaks");
+    case RestoreTrigger::Recovered:
+        return QStringLiteral("Left by an interrupted save");
     }
     return {};
 }
@@ -611,8 +613,8 @@ QString shownValue(const FieldDef& field, const SaveValues& values)
 
 }  // namespace
 
-std::vector<RestoreChoice> SavegameController::restoreChoices(
-    const std::vector<RestorePoint>& points, const std::string& now)
+std::vector<RestoreChoice>
+SavegameController::restoreChoices(const std::vector<RestorePoint>& points, const std::string& now)
 {
     const SaveValues current = values_in(now);
     std::vector<RestoreChoice> choices;
@@ -624,8 +626,8 @@ std::vector<RestoreChoice> SavegameController::restoreChoices(
             continue;
         RestoreChoice choice;
         choice.id = point.id;
-        choice.time = QLocale().toString(QDateTime::fromSecsSinceEpoch(point.time),
-                                         QLocale::ShortFormat);
+        choice.time =
+            QLocale().toString(QDateTime::fromSecsSinceEpoch(point.time), QLocale::ShortFormat);
         choice.trigger = triggerWords(point.trigger);
         choice.sameAsNow = bytes == now;
         const SaveValues then = values_in(bytes);
@@ -636,8 +638,8 @@ std::vector<RestoreChoice> SavegameController::restoreChoices(
                                       .arg(ui_.fieldName(i), shownValue(kFields[i], current),
                                            shownValue(kFields[i], then));
         if (!thumbnail.empty())
-            choice.thumbnail = QImage::fromData(
-                reinterpret_cast<const uchar*>(thumbnail.data()), static_cast<int>(thumbnail.size()));
+            choice.thumbnail = QImage::fromData(reinterpret_cast<const uchar*>(thumbnail.data()),
+                                                static_cast<int>(thumbnail.size()));
         choices.push_back(std::move(choice));
     }
     return choices;

@@ -10,8 +10,8 @@
 #include "savefiles/editor_ui.h"
 #include "savefiles/save_folder_watcher.h"
 #include "savefiles/settings_file.h"
-#include "script/save_lines.h"
 #include "script/restore_points.h"
+#include "script/save_lines.h"
 #include "script/save_values.h"
 #include "script/script_edit.h"
 

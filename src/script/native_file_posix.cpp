@@ -173,8 +173,7 @@ Error sys::rename_new(const std::filesystem::path& from, const std::filesystem::
     return {};
 }
 
-Error sys::exchange(const std::filesystem::path& a, const std::filesystem::path& b,
-                    bool& supported)
+Error sys::exchange(const std::filesystem::path& a, const std::filesystem::path& b, bool& supported)
 {
     supported = true;
     if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
@@ -340,8 +339,8 @@ Writers sys::find_writer(const Status& file, std::string& who)
             !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         // Another user's process does not show its descriptors: it is not looked at.
-        const int fds = ::open(("/proc/" + pid + "/fd").c_str(),
-                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fds =
+            ::open(("/proc/" + pid + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fds < 0)
             continue;
         DIR* list = ::fdopendir(fds);

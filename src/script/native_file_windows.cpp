@@ -61,10 +61,9 @@ std::string Error::text() const
     if (!windows)
         return std::generic_category().message(code);
     wchar_t* wide = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, static_cast<DWORD>(code), 0,
-                                   reinterpret_cast<wchar_t*>(&wide), 0, nullptr);
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&wide), 0, nullptr);
     std::string out;
     if (n && wide) {
         const int size = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), nullptr, 0,
@@ -199,8 +198,8 @@ int open_watched(const std::filesystem::path& file, Error& error, bool& writerHa
     // this is open the game cannot begin a save into the file, and where it has the file open
     // for writing already, the open fails.
     writerHasIt = false;
-    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         error = Error::last_windows();
         writerHasIt = error.code == ERROR_SHARING_VIOLATION;
@@ -212,7 +211,10 @@ int open_watched(const std::filesystem::path& file, Error& error, bool& writerHa
     return descriptor_of(h, error);
 }
 
-int open_for_lock(const std::filesystem::path& file, Error& error) { return open_read(file, error); }
+int open_for_lock(const std::filesystem::path& file, Error& error)
+{
+    return open_read(file, error);
+}
 
 // --- Writers: the share mode of open_watched keeps them out. -----------------------------------
 
@@ -254,9 +256,9 @@ Error remove_file(const std::filesystem::path& file)
 Error can_replace(const std::filesystem::path& file)
 {
     // A rename over the file needs to delete it: open it as such a rename would.
-    HANDLE h = CreateFileW(file.c_str(), DELETE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileW(file.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const Error error = Error::last_windows();
         return error.code == ERROR_FILE_NOT_FOUND ? Error{} : error;

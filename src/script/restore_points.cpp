@@ -119,9 +119,8 @@ std::string format_time(std::int64_t time, bool local, const char* format)
 std::int64_t parse_utc(std::string_view text)
 {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (text.size() != 20 ||
-        std::sscanf(std::string(text).c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ", &y, &mo, &d, &h, &mi,
-                    &s) != 6)
+    if (text.size() != 20 || std::sscanf(std::string(text).c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ", &y,
+                                         &mo, &d, &h, &mi, &s) != 6)
         return -1;
     // Days from 1970-01-01 to the date (Howard Hinnant's days_from_civil).
     y -= mo <= 2;
@@ -324,16 +323,22 @@ std::string_view trigger_name(RestoreTrigger trigger)
 
 std::optional<RestoreTrigger> trigger_named(std::string_view name)
 {
-    for (const RestoreTrigger t : {RestoreTrigger::Save, RestoreTrigger::Set,
-                                   RestoreTrigger::Restore, RestoreTrigger::Convert,
-                                   RestoreTrigger::Recovered})
+    for (const RestoreTrigger t :
+         {RestoreTrigger::Save, RestoreTrigger::Set, RestoreTrigger::Restore,
+          RestoreTrigger::Convert, RestoreTrigger::Recovered})
         if (trigger_name(t) == name)
             return t;
     return std::nullopt;
 }
 
-std::string local_time_text(std::int64_t time) { return format_time(time, true, "%Y-%m-%d %H:%M:%S"); }
-std::string utc_time_text(std::int64_t time) { return format_time(time, false, "%Y-%m-%dT%H:%M:%SZ"); }
+std::string local_time_text(std::int64_t time)
+{
+    return format_time(time, true, "%Y-%m-%d %H:%M:%S");
+}
+std::string utc_time_text(std::int64_t time)
+{
+    return format_time(time, false, "%Y-%m-%dT%H:%M:%SZ");
+}
 
 RestorePoints::RestorePoints(fs::path root) : root_(std::move(root)) {}
 
@@ -354,8 +359,8 @@ fs::path RestorePoints::user_root(std::string& why)
         std::vector<char> buffer(16384);
         struct passwd entry {};
         struct passwd* found = nullptr;
-        if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-            found && found->pw_dir && *found->pw_dir == '/')
+        if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir && *found->pw_dir == '/')
             home = (fromPasswd = found->pw_dir).c_str();
     }
     if (home && *home == '/')
@@ -407,10 +412,11 @@ ScriptResult RestorePoints::take(const fs::path& script, std::string_view bytes,
     // Which savegame the folder is for, for a person looking into it.
     if (!fs::exists(folder / "savegame.txt", ec)) {
         std::string key;
-        if (auto r = savegame_key(script, key); !r)
+        fs::path full;
+        if (auto r = savegame_key(script, key, &full); !r)
             return no_point(r.file, r.reason);
         bool existed = false;
-        if (auto r = write_new(folder / "savegame.txt", key + "\n", existed); !r)
+        if (auto r = write_new(folder / "savegame.txt", path_text(full) + "\n", existed); !r)
             return r;
     }
 

@@ -26,7 +26,7 @@ std::optional<RestoreTrigger> trigger_named(std::string_view name);
 
 // One state of a savegame kept before this program replaced it.
 struct RestorePoint {
-    std::uint64_t id = 0;  // counts up from 1 for each savegame
+    std::uint64_t id = 0;   // counts up from 1 for each savegame
     std::int64_t time = 0;  // when it was kept, in seconds since 1970 (UTC)
     RestoreTrigger trigger = RestoreTrigger::Save;
     std::uint64_t bytes = 0;      // the size of the savegame kept
@@ -69,7 +69,8 @@ public:
 
     const std::filesystem::path& root() const { return root_; }
     // The folder of the points of `script`; fails where the savegame's key cannot be made.
-    ScriptResult folder_of(const std::filesystem::path& script, std::filesystem::path& folder) const;
+    ScriptResult folder_of(const std::filesystem::path& script,
+                           std::filesystem::path& folder) const;
 
     // Keeps `bytes`, `script` as it is on disk, as a new point, with `thumbnail` (the
     // thumbnail beside the script, its .bmp, as it is now, where it is nullptr), unless they are

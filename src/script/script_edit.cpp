@@ -69,9 +69,9 @@ ScriptResult compare_failure(Code code, const fs::path& file, const native::Erro
     case Code::NotFound: return gone_since_read(file);
     case Code::Changed: return changed_since_read(file);
     default:
-        return ScriptResult::failure(Code::ReadFailed, file,
-                                     "cannot be read again to see whether it changed: " +
-                                         error.text() + ".");
+        return ScriptResult::failure(
+            Code::ReadFailed, file,
+            "cannot be read again to see whether it changed: " + error.text() + ".");
     }
 }
 
@@ -147,8 +147,7 @@ ScriptResult gone_since_read(const fs::path& file)
 
 ScriptEdit::ScriptEdit(fs::path script) : ScriptEdit(std::move(script), Timing{}) {}
 
-ScriptEdit::ScriptEdit(fs::path script, Timing timing)
-    : path_(std::move(script)), timing_(timing)
+ScriptEdit::ScriptEdit(fs::path script, Timing timing) : path_(std::move(script)), timing_(timing)
 {}
 
 ScriptEdit::~ScriptEdit() = default;
@@ -216,7 +215,8 @@ bool ScriptEdit::wait_for_writer(steady_clock::time_point deadline, const std::s
         cancelled = true;
         return false;
     }
-    std::this_thread::sleep_for(std::min<steady_clock::duration>(milliseconds(100), deadline - now));
+    std::this_thread::sleep_for(
+        std::min<steady_clock::duration>(milliseconds(100), deadline - now));
     return true;
 }
 
@@ -427,9 +427,8 @@ void ScriptEdit::recover_leftovers(std::string& notice)
                     !kept) {
                     notice += (notice.empty() ? "" : " ") + path_text(leftover) +
                               ", left by an interrupted save, holds a version of " +
-                              path_text(path_) +
-                              " that could not be kept as a restore point (" + kept.message() +
-                              "), so it was left where it is.";
+                              path_text(path_) + " that could not be kept as a restore point (" +
+                              kept.message() + "), so it was left where it is.";
                     continue;
                 }
             }
@@ -438,8 +437,8 @@ void ScriptEdit::recover_leftovers(std::string& notice)
             if (!heldElsewhere)
                 notice += (notice.empty() ? "" : " ") + path_text(leftover) +
                           ", left by an interrupted save, held a version of " + path_text(path_) +
-                          " kept nowhere else: it is now its restore point " +
-                          std::to_string(id) + ".";
+                          " kept nowhere else: it is now its restore point " + std::to_string(id) +
+                          ".";
         }
     }
 }
@@ -458,9 +457,9 @@ ScriptResult ScriptEdit::check_replaceable(fs::path& target, native::Status& sta
         std::error_code ec;
         target = fs::canonical(path_, ec);
         if (ec)
-            return ScriptResult::failure(Code::WriteFailed, path_,
-                                         "is a link to a file that cannot be found: " +
-                                             ec.message() + ".");
+            return ScriptResult::failure(
+                Code::WriteFailed, path_,
+                "is a link to a file that cannot be found: " + ec.message() + ".");
         if (auto e = native::status_of(target, status))
             return ScriptResult::failure(Code::WriteFailed, path_,
                                          "cannot be examined: " + e.text() + ".");
@@ -537,9 +536,12 @@ ScriptResult ScriptEdit::put_in_place(TemporaryFile& staged, const fs::path& tar
                        leftovers_text(leftovers);
         return ScriptResult::success();
     }
-    // No swap here: the last moment a writer can be turned away is now.
+    // No swap here: the last moment a writer can be turned away is now. (Windows replaces no
+    // file that is open: the script is closed here, its lock kept, and from this instant to
+    // the rename a game could begin to write it.)
     if (writer_came())
         return being_written({}, false);
+    lock_.close_before_replace();
     if (auto e = staged.rename_over(target))
         return step_failure(path_, "cannot be replaced with the new content", e);
     return ScriptResult::success();
@@ -667,8 +669,9 @@ ScriptResult ScriptEdit::replace(std::string_view text, const std::optional<fs::
         if (auto e = backupStaged.rename_over(*backup))
             return fail(step_failure(*backup, "cannot be replaced with the new backup", e));
         if (auto e = native::sync_folder(folder_of(*backup))) {
-            ScriptResult r = step_failure(*backup, "was written, but its folder cannot be flushed "
-                                                   "to disk, so the savegame was not replaced",
+            ScriptResult r = step_failure(*backup,
+                                          "was written, but its folder cannot be flushed "
+                                          "to disk, so the savegame was not replaced",
                                           e);
             r.backupReplaced = true;
             return fail(r);

@@ -86,15 +86,18 @@ ScriptResult ScriptLock::acquire(const fs::path& script, milliseconds patience)
     // a named mutex of the session, named after the savegame's key: the same name in every
     // build of this program, and for every path that reaches the savegame.
     std::string key;
-    if (auto r = savegame_key(script, key); !r)
-        return r;
-    const std::wstring name =
-        L"Local\\vandralis-script-" + fs::path(hex(name_hash(key))).wstring();
+    if (auto r = savegame_key(script, key); !r) {
+        // A script that cannot be read says best what is wrong (a folder that is missing).
+        std::string ignored;
+        const ScriptResult read = read_file(script, ignored);
+        return read ? r : read;
+    }
+    const std::wstring name = L"Local\\vandralis-script-" + fs::path(hex(name_hash(key))).wstring();
     HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
     if (!mutex)
-        return ScriptResult::failure(Code::Locked, script,
-                                     "cannot be locked for saving: " +
-                                         native::Error::last_windows().text() + ".");
+        return ScriptResult::failure(
+            Code::Locked, script,
+            "cannot be locked for saving: " + native::Error::last_windows().text() + ".");
     // The system wakes the waiter when the holder lets go: no polling needed.
     const DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(patience.count()));
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
@@ -111,11 +114,16 @@ ScriptResult ScriptLock::acquire(const fs::path& script, milliseconds patience)
     return ScriptResult::success();
 }
 
-void ScriptLock::release()
+void ScriptLock::close_before_replace()
 {
     if (fd_ >= 0)
         native::close_file(fd_);
     fd_ = -1;
+}
+
+void ScriptLock::release()
+{
+    close_before_replace();
     if (mutex_) {
         ReleaseMutex(mutex_);
         CloseHandle(mutex_);
@@ -167,9 +175,9 @@ ScriptResult ScriptLock::acquire(const fs::path& script, milliseconds patience)
             if (lockFd >= 0)
                 native::close_file(lockFd);
             native::close_file(fd);
-            return ScriptResult::failure(Code::Locked, script,
-                                         "cannot be locked for saving: " +
-                                             native::Error::of(err).text() + ".");
+            return ScriptResult::failure(
+                Code::Locked, script,
+                "cannot be locked for saving: " + native::Error::of(err).text() + ".");
         }
         // A file system without locks (ENOLCK, EOPNOTSUPP), or one that locks only a
         // descriptor open for writing, which this user may not have (EBADF): no lock, and the
@@ -192,6 +200,8 @@ ScriptResult ScriptLock::acquire(const fs::path& script, milliseconds patience)
             return still_locked(script);
     }
 }
+
+void ScriptLock::close_before_replace() {}
 
 void ScriptLock::release()
 {

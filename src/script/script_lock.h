@@ -40,6 +40,9 @@ public:
     ScriptResult acquire(const std::filesystem::path& script,
                          std::chrono::milliseconds patience = kPatience);
     void release();
+    // Windows: closes the script, keeping the lock, right before a rename replaces it, which
+    // Windows refuses while the script is open. Elsewhere the script stays open.
+    void close_before_replace();
     // Whether the script is open: the lock is held, or the system has no lock for it.
     bool held() const { return fd_ >= 0; }
     // The script, open for reading: read from here. -1 when not held.

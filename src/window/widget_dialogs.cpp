@@ -48,9 +48,8 @@ bool WidgetDialogs::waitingFor(const QString& file, const QString& who)
         waiting_->setRange(0, 0);
         waiting_->setMinimumDuration(300);
         waiting_->setWindowModality(Qt::WindowModal);
-        waiting_->setLabelText(
-            QStringLiteral("Waiting for %1 to finish writing %2...")
-                .arg(who.isEmpty() ? QStringLiteral("the game") : who, file));
+        waiting_->setLabelText(QStringLiteral("Waiting for %1 to finish writing %2...")
+                                   .arg(who.isEmpty() ? QStringLiteral("the game") : who, file));
         waiting_->setValue(0);
     }
     QCoreApplication::processEvents();

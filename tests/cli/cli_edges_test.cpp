@@ -14,9 +14,9 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <thread>
@@ -233,9 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CliTest, ANewObjectiveMayNotHoldAQuoteButAnOldOneIsKept)
 {
     const fs::path file = copy_fixture("realistic.n");
-    expect_failure(run({"set", file.string(), "objective=Say \"hi\""}), 1,
-                   file.string() + ": field objective: holds a double quote, which would end its quoted text early "
-                   "for the game.");
+    expect_failure(
+        run({"set", file.string(), "objective=Say \"hi\""}), 1,
+        file.string() +
+            ": field objective: holds a double quote, which would end its quoted text early "
+            "for the game.");
     EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
 
     const std::string quoted = ".addcookie \"__objective\" \"Say \"hi\" to Ann\"";
@@ -273,8 +275,8 @@ TEST_F(CliTest, ExitStatusTellsAMalformedCommandLineFromARefusedRun)
         {{"set", f, "charSpeed=3"},
          1,
          f + ": field charSpeed: unknown field; the fields are timeOfDay, objective, charEnergy, "
-         "charMaxEnergy, charPosX, charPosY, charPosZ, charMaxArtefacts, charDirection, "
-         "islandDirection, islandPosZ, islandPosY, islandPosX, charCanFly, charBackpack."},
+             "charMaxEnergy, charPosX, charPosY, charPosZ, charMaxArtefacts, charDirection, "
+             "islandDirection, islandPosZ, islandPosY, islandPosX, charCanFly, charBackpack."},
         {{"set", f, "charCanFly=yes"},
          1,
          f + ": field charCanFly: must be true or false, not \"yes\"."},

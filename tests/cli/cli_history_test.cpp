@@ -45,8 +45,8 @@ protected:
     std::vector<fs::path> point_files() const
     {
         std::vector<fs::path> files;
-        for (const auto& folder : fs::directory_iterator(data_ / "vandralis-editor" /
-                                                         "restore-points"))
+        for (const auto& folder :
+             fs::directory_iterator(data_ / "vandralis-editor" / "restore-points"))
             for (const auto& entry : fs::directory_iterator(folder.path()))
                 if (entry.path().extension() == ".point")
                     files.push_back(entry.path());
@@ -74,11 +74,13 @@ TEST_F(History, ListsThePointsNewestFirstWithWhatRestoringWouldChange)
               "[\n"
               "  {\"id\": 2, \"time\": \"TIME\", \"trigger\": \"set\", \"bytes\": " +
                   std::to_string(read_bytes(work_ / "Slot3.bak").size()) +
-                  ", \"whole\": true, \"damage\": \"\", \"changes\": {\"objective\": [\"Sail home\", \"Find the crystal near "
+                  ", \"whole\": true, \"damage\": \"\", \"changes\": {\"objective\": [\"Sail "
+                  "home\", \"Find the crystal near "
                   "G\u00F6ran\u2019s hut \u2013 quickly\"], \"charCanFly\": [false, true]}},\n"
                   "  {\"id\": 1, \"time\": \"TIME\", \"trigger\": \"set\", \"bytes\": " +
                   std::to_string(original.size()) +
-                  ", \"whole\": true, \"damage\": \"\", \"changes\": {\"objective\": [\"Sail home\", \"Find the crystal near "
+                  ", \"whole\": true, \"damage\": \"\", \"changes\": {\"objective\": [\"Sail "
+                  "home\", \"Find the crystal near "
                   "G\u00F6ran\u2019s hut \u2013 quickly\"], \"charEnergy\": [\"90\", \"75\"], "
                   "\"charCanFly\": [false, true]}}\n"
                   "]\n");
@@ -216,11 +218,11 @@ TEST_F(History, ASavegameWhosePathCannotBeResolvedIsNotSaved)
 {
     if (::access("/usr/bin/strace", X_OK) != 0)
         GTEST_SKIP() << "strace is not installed";
-    const ProgramRun traced = run_program(
-        "/usr/bin/strace",
-        {"-f", "-qq", "-o", "/dev/null", "-e", "inject=readlink:error=EIO",
-         VANDRALIS_SAVE_PROGRAM, "set", file.string(), "charEnergy=90"},
-        io_folder("strace"));
+    const ProgramRun traced =
+        run_program("/usr/bin/strace",
+                    {"-f", "-qq", "-o", "/dev/null", "-e", "inject=readlink:error=EIO",
+                     VANDRALIS_SAVE_PROGRAM, "set", file.string(), "charEnergy=90"},
+                    io_folder("strace"));
     if (traced.err.find("ptrace") != std::string::npos)
         GTEST_SKIP() << "tracing is not allowed here: " << traced.err;
     expect_one_line_failure(traced, "cannot be resolved to its full path (Input/output error)");

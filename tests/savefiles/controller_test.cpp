@@ -54,8 +54,7 @@ SaveValues valuesIn(const QString& file)
 {
     SaveValues values;
     SaveLines lines;
-    EXPECT_TRUE(open_save(file.toStdString(), values, lines))
-        << file.toStdString();
+    EXPECT_TRUE(open_save(file.toStdString(), values, lines)) << file.toStdString();
     return values;
 }
 
@@ -525,11 +524,10 @@ TEST_F(Controller, EditingOneFieldChangesExactlyItsLine)
     ui.text("charMaxEnergy") = "100";  // typed back as it was: no change
     c.cmdsave_Click();
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
-    EXPECT_EQ(save("Slot1.n"),
-              withoutLeadingBlanks(original)
-                  .replace(".setenergy 75.500000", ".setenergy 90.000000")
-                  .replace(".setposition 120.500000 -4.250000 330.750000",
-                           ".setposition 120.500000 -5.000000 330.750000"));
+    EXPECT_EQ(save("Slot1.n"), withoutLeadingBlanks(original)
+                                   .replace(".setenergy 75.500000", ".setenergy 90.000000")
+                                   .replace(".setposition 120.500000 -4.250000 330.750000",
+                                            ".setposition 120.500000 -5.000000 330.750000"));
 
     // What was written is what the next Save starts from: a second Save changes nothing.
     const QByteArray once = save("Slot1.n");
@@ -621,8 +619,10 @@ TEST_F(Controller, TheOldestRestorePointBringsBackTheSavegameAsItWas)
     const auto& listed = dialogs.listedPoints;
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].trigger, "Before a Save in the editor");
-    EXPECT_EQ(listed[0].changes, QStringList({"charEnergy: 91 \u2192 90", "charCanFly: yes \u2192 no"}));
-    EXPECT_EQ(listed[1].changes, QStringList({"charEnergy: 91 \u2192 75", "charCanFly: yes \u2192 no"}));
+    EXPECT_EQ(listed[0].changes,
+              QStringList({"charEnergy: 91 \u2192 90", "charCanFly: yes \u2192 no"}));
+    EXPECT_EQ(listed[1].changes,
+              QStringList({"charEnergy: 91 \u2192 75", "charCanFly: yes \u2192 no"}));
     EXPECT_FALSE(listed[0].time.isEmpty());
 
     EXPECT_EQ(save("Slot4.n"), original);
@@ -1210,8 +1210,8 @@ TEST_F(Controller, WhileSaveAsksVandralisSaveIsNotKeptWaiting)
     QString said;
     dialogs.whileAsking = [&] {
         QProcess set;
-        set.start(VANDRALIS_SAVE_PROGRAM, {"set", "--no-backup", f.saveFile("Slot1.n"),
-                                           "charMaxEnergy=300"});
+        set.start(VANDRALIS_SAVE_PROGRAM,
+                  {"set", "--no-backup", f.saveFile("Slot1.n"), "charMaxEnergy=300"});
         set.waitForFinished(30000);
         exitCode = set.exitCode();
         said = QString::fromUtf8(set.readAllStandardError());

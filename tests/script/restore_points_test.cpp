@@ -118,9 +118,8 @@ TEST(RestorePoints, KeepTheThumbnailAsItWasAndTheirTime)
     ASSERT_TRUE(s.points.read(points[0], kept, &thumbnail));
     EXPECT_EQ(kept, crlf({"a", "b", "c"}));
     EXPECT_EQ(thumbnail, "BM a picture");
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                             before.time_since_epoch())
-                             .count();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(before.time_since_epoch()).count();
     EXPECT_GE(points[0].time, seconds);
     EXPECT_LE(points[0].time, seconds + 60);
     EXPECT_EQ(utc_time_text(0), "1970-01-01T00:00:00Z");
@@ -170,7 +169,8 @@ TEST(RestorePoints, TwoSavegamesOfOneNameInTwoFoldersKeepTheirOwn)
     ASSERT_EQ(s.of(b).size(), 1u);
     EXPECT_EQ(s.bytes(s.of(a)[0]), "of a");
     EXPECT_EQ(s.bytes(s.of(b)[0]), "of b");
-    EXPECT_EQ(read_bytes(s.folder(a) / "savegame.txt"), (fs::canonical(s.game) / "Slot1.n").string() + "\n");
+    EXPECT_EQ(read_bytes(s.folder(a) / "savegame.txt"),
+              (fs::canonical(s.game) / "Slot1.n").string() + "\n");
 #ifndef _WIN32
     // The same savegame reached through a link is the same savegame.
     fs::create_directory_symlink(s.game, s.dir / "link");
@@ -211,6 +211,17 @@ void flip_byte(const fs::path& file, std::size_t fromEnd)
     std::string bytes = read_bytes(file);
     bytes[bytes.size() - fromEnd] ^= 0x01;
     write_bytes(file, bytes);
+}
+
+// Gives `key` in the header of point file `file` the value `value`.
+void write_header_value(const fs::path& file, const std::string& key, const std::string& value)
+{
+    const std::string bytes = read_bytes(file);
+    const std::string line = "\n" + key + " ";
+    const std::size_t at = bytes.find(line);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = bytes.find('\n', at + 1);
+    write_bytes(file, bytes.substr(0, at + line.size()) + value + bytes.substr(end));
 }
 
 TEST_P(DamagedPoint, IsListedAsDamagedAndNeverRead)
@@ -254,19 +265,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Sizes in the header larger than the file: nothing is read past its end.
         DamageCase{"AnOversizedHeader",
                    [](const fs::path& f, const fs::path&) {
-                       std::string b = read_bytes(f);
-                       b.replace(b.find("\nscript ") + 8, 2, "99999999999");
-                       write_bytes(f, b);
+                       write_header_value(f, "script", "99999999999");
                    },
                    "bytes long where its header gives"},
         DamageCase{"AHeaderWithoutNumbers",
-                   [](const fs::path& f, const fs::path&) {
-                       std::string b = read_bytes(f);
-                       b.replace(b.find("\nscript ") + 8, 1, "x");
-                       write_bytes(f, b);
-                   },
+                   [](const fs::path& f, const fs::path&) { write_header_value(f, "script", "x"); },
                    "it has no readable header"},
+        DamageCase{"NoHeaderAtAll",
+                   [](const fs::path& f, const fs::path&) { write_bytes(f, "some bytes"); },
+                   "it has no readable header"}),
+    RowName());
+
 #ifndef _WIN32
+INSTANTIATE_TEST_SUITE_P(
+    Posix, DamagedPoint,
+    testing::Values(
         // A link is never followed, least of all to another savegame's point.
         DamageCase{"ALinkToAnotherSavegamesPoint",
                    [](const fs::path& f, const fs::path& other) {
@@ -279,12 +292,9 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::remove(f);
                        fs::create_directory(f);
                    },
-                   "it is not a regular file"},
-#endif
-        DamageCase{"NoHeaderAtAll",
-                   [](const fs::path& f, const fs::path&) { write_bytes(f, "some bytes"); },
-                   "it has no readable header"}),
+                   "it is not a regular file"}),
     RowName());
+#endif
 
 // A point kept by version 0.1 has no checksums: it is read as it is.
 TEST(RestorePoints, APointWithoutChecksumsIsReadAsBefore)
@@ -379,7 +389,8 @@ void expect_no_save(const std::function<RestorePoints(const TempDir&)>& points, 
     EXPECT_NE(r.message().find(says), std::string::npos) << r.message();
     EXPECT_EQ(read_bytes(script), original);
     for (const std::string& name : entries(dir.path()))
-        EXPECT_TRUE(name == "Slot1.n" || name == "data") << "no backup, no temporary file: " << name;
+        EXPECT_TRUE(name == "Slot1.n" || name == "data")
+            << "no backup, no temporary file: " << name;
 }
 
 TEST(RestorePoints, ASaveStopsWhereTheirFolderCannotBeMade)
@@ -527,9 +538,9 @@ TEST(RestorePoints, AFolderThatCannotBeReadIsAnError)
             ::_exit(2);
         std::vector<RestorePoint> points;
         const ScriptResult r = s.points.list(script, points);
-        const bool right = !r && r.file == s.folder(script) &&
-                           r.message().find("cannot be read: Permission denied") !=
-                               std::string::npos;
+        const bool right =
+            !r && r.file == s.folder(script) &&
+            r.message().find("cannot be read: Permission denied") != std::string::npos;
         ::_exit(right ? 0 : 1);
     }
     int status = 0;

@@ -91,10 +91,14 @@ struct Picked {
 
 // Clears the fault hook whatever the test does.
 struct FaultHook {
-    explicit FaultHook(native::FaultHook hook) { native::set_fault_hook_for_tests(std::move(hook)); }
+    explicit FaultHook(native::FaultHook hook)
+    {
+        native::set_fault_hook_for_tests(std::move(hook));
+    }
     ~FaultHook() { native::set_fault_hook_for_tests(nullptr); }
 };
 
+#ifndef _WIN32
 // A game that saves by writing a new file and renaming it over the savegame.
 void game_saves_by_rename(const fs::path& script, const std::string& bytes)
 {
@@ -102,6 +106,7 @@ void game_saves_by_rename(const fs::path& script, const std::string& bytes)
     write_bytes(fresh, bytes);
     fs::rename(fresh, script);
 }
+#endif
 
 bool is_temporary(const std::string& name) { return name.starts_with(".vandralis-"); }
 
@@ -136,26 +141,26 @@ int no_swap(native::Call call, const fs::path&, bool after)
 TEST_P(WrittenMeanwhile, NothingIsWrittenAndBothFilesStayAsTheyAre)
 {
     for (const bool withBackup : {true, false})
-    for (const bool swaps : {true, false}) {
-        SCOPED_TRACE(withBackup ? "with backup" : "without backup");
-        SCOPED_TRACE(swaps ? "swapping" : "without a swap");
-        FaultHook hook(swaps ? native::FaultHook() : native::FaultHook(no_swap));
-        Picked p;
-        GetParam().change(p.script);
-        const bool exists = fs::exists(p.script);
-        const std::string game = exists ? read_bytes(p.script) : std::string();
+        for (const bool swaps : {true, false}) {
+            SCOPED_TRACE(withBackup ? "with backup" : "without backup");
+            SCOPED_TRACE(swaps ? "swapping" : "without a swap");
+            FaultHook hook(swaps ? native::FaultHook() : native::FaultHook(no_swap));
+            Picked p;
+            GetParam().change(p.script);
+            const bool exists = fs::exists(p.script);
+            const std::string game = exists ? read_bytes(p.script) : std::string();
 
-        const ScriptResult r = p.save(withBackup);
-        EXPECT_EQ(r.code, GetParam().code);
-        EXPECT_EQ(r.file, p.script);
-        EXPECT_NE(r.message().find(GetParam().says), std::string::npos) << r.message();
-        EXPECT_EQ(fs::exists(p.script), exists) << "a vanished script is not created again";
-        if (exists) {
-            EXPECT_EQ(read_bytes(p.script), game);
+            const ScriptResult r = p.save(withBackup);
+            EXPECT_EQ(r.code, GetParam().code);
+            EXPECT_EQ(r.file, p.script);
+            EXPECT_NE(r.message().find(GetParam().says), std::string::npos) << r.message();
+            EXPECT_EQ(fs::exists(p.script), exists) << "a vanished script is not created again";
+            if (exists) {
+                EXPECT_EQ(read_bytes(p.script), game);
+            }
+            EXPECT_EQ(read_bytes(p.backup), kEarlierBackup);
+            EXPECT_EQ(p.files().size(), exists ? 2u : 1u) << "no temporary file is left";
         }
-        EXPECT_EQ(read_bytes(p.backup), kEarlierBackup);
-        EXPECT_EQ(p.files().size(), exists ? 2u : 1u) << "no temporary file is left";
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -244,7 +249,7 @@ TEST(WrittenMeanwhile, AGameSaveLandingAtTheLastInstantIsPutBack)
     EXPECT_EQ(read_bytes(p.backup), p.original) << "the backup holds the script as it was read";
     EXPECT_TRUE(temporary_files(p.dir.path()).empty());
     EXPECT_TRUE(p.points.keeps(p.script, p.original)) << "the point of a save that moved the "
-                                                        "backup stays";
+                                                         "backup stays";
 }
 #endif
 
@@ -299,7 +304,6 @@ struct PauseCase {
     const char* name;
     std::size_t (*cut)(const std::string& whole);
 };
-void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
 
 const PauseCase kPauses[] = {
     {"AfterALineEnd", [](const std::string& w) { return w.find("\r\n", 200) + 2; }},
@@ -318,18 +322,14 @@ struct WriterCase {
     PauseCase pause;
     KnowingCase knowing;
 };
-void PrintTo(const WriterCase& c, std::ostream* os)
-{
-    *os << c.pause.name << c.knowing.name;
-}
+void PrintTo(const WriterCase& c, std::ostream* os) { *os << c.pause.name << c.knowing.name; }
 
 std::vector<WriterCase> writer_cases()
 {
     std::vector<WriterCase> cases;
-    for (const KnowingCase& k : {KnowingCase{"ByLease", native::WriterView::Full,
-                                             ScriptEdit::Watch::Lease},
-                                 KnowingCase{"ByProcesses", native::WriterView::NoLease,
-                                             ScriptEdit::Watch::Processes}})
+    for (const KnowingCase& k :
+         {KnowingCase{"ByLease", native::WriterView::Full, ScriptEdit::Watch::Lease},
+          KnowingCase{"ByProcesses", native::WriterView::NoLease, ScriptEdit::Watch::Processes}})
         for (const PauseCase& p : kPauses)
             cases.push_back({p, k});
     return cases;
@@ -419,8 +419,8 @@ TEST(GameWriting, AGameThatBeginsToSaveAfterTheReadStopsTheSave)
     if (child == 0) {
         // Waits in open() until the edit lets go of its lease.
         const int fd = ::open(p.script.c_str(), O_WRONLY | O_TRUNC);
-        const bool wrote = fd >= 0 && ::write(fd, game.data(), game.size()) ==
-                                          static_cast<ssize_t>(game.size());
+        const bool wrote =
+            fd >= 0 && ::write(fd, game.data(), game.size()) == static_cast<ssize_t>(game.size());
         ::_exit(wrote && ::close(fd) == 0 ? 0 : 1);
     }
     // Until the game's open waits for the lease (the kernel names where it sleeps).
@@ -458,8 +458,8 @@ TEST(GameWriting, ASaveRightAfterASaveDoesNotWait)
 TEST(GameWriting, TheWaitCanBeCancelled)
 {
     Picked p;
-    const pid_t game = game_writing(p.script, p.original.substr(0, 100), p.original.substr(100),
-                                    1500ms);
+    const pid_t game =
+        game_writing(p.script, p.original.substr(0, 100), p.original.substr(100), 1500ms);
     ASSERT_GT(game, 0);
     ScriptEdit edit(p.script);
     int waits = 0;
@@ -595,9 +595,8 @@ TEST(GameWriting, AnotherOwnersSavegameIsWatchedThroughTheProcesses)
             ::_exit(2);
         ScriptEdit edit(script);
         const ScriptResult r = edit.open();
-        const std::string said =
-            std::to_string(static_cast<int>(edit.watched())) + " " +
-            (r ? std::to_string(edit.bytes().size()) : r.message());
+        const std::string said = std::to_string(static_cast<int>(edit.watched())) + " " +
+                                 (r ? std::to_string(edit.bytes().size()) : r.message());
         ::_exit(::write(answer[1], said.data(), said.size()) < 0 ? 3 : 0);
     }
     ::close(answer[1]);
@@ -901,8 +900,7 @@ TEST(Attributes, NewFilesArePrivateUntilTheyTakeTheScriptsPermissions)
     ASSERT_TRUE(r) << r.message();
     // The backup's file while it is written; then the backup's, done, and the script's while
     // it is written.
-    EXPECT_EQ(whileWritten,
-              (std::vector<std::vector<unsigned>>{{0600}, {0600, 0604}}));
+    EXPECT_EQ(whileWritten, (std::vector<std::vector<unsigned>>{{0600}, {0600, 0604}}));
     EXPECT_EQ(beforeRenames, (std::vector<unsigned>{0604, 0604}));
     for (const fs::path& file : {p.script, p.backup}) {
         struct stat st {};
@@ -1032,8 +1030,8 @@ TEST(Links, ABackupThatIsALinkIsRefusedAndWhatItPointsToIsLeftAlone)
 // and the restore points untouched, the message naming the file and why.
 struct FlagCase {
     const char* name;
-    const char* flag;     // for chattr
-    const char* target;   // "", the folder, or a file's name
+    const char* flag;    // for chattr
+    const char* target;  // "", the folder, or a file's name
     const char* says;
 };
 void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
@@ -1061,15 +1059,14 @@ TEST_P(ProtectedBySystem, IsRefusedBeforeAnythingIsWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ProtectedBySystem,
-    testing::Values(
-        FlagCase{"AnAppendOnlyScript", "a", "Slot1.n",
-                 "Slot1.n: is append-only (chattr +a), so it cannot be replaced."},
-        FlagCase{"AnImmutableScript", "i", "Slot1.n",
-                 "Slot1.n: is immutable (chattr +i), so it cannot be replaced."},
-        FlagCase{"AnAppendOnlyBackup", "a", "Slot1.bak",
-                 "Slot1.bak: is append-only (chattr +a), so it cannot be replaced."},
-        FlagCase{"AnAppendOnlyFolder", "a", "",
-                 "Slot1.n: cannot be replaced: its folder is append-only (chattr +a)"}),
+    testing::Values(FlagCase{"AnAppendOnlyScript", "a", "Slot1.n",
+                             "Slot1.n: is append-only (chattr +a), so it cannot be replaced."},
+                    FlagCase{"AnImmutableScript", "i", "Slot1.n",
+                             "Slot1.n: is immutable (chattr +i), so it cannot be replaced."},
+                    FlagCase{"AnAppendOnlyBackup", "a", "Slot1.bak",
+                             "Slot1.bak: is append-only (chattr +a), so it cannot be replaced."},
+                    FlagCase{"AnAppendOnlyFolder", "a", "",
+                             "Slot1.n: cannot be replaced: its folder is append-only (chattr +a)"}),
     RowName());
 #endif
 
@@ -1200,11 +1197,11 @@ std::string point_name(const StepPoint& point)
 
 // Every call a save with a backup makes, in its order.
 const std::vector<StepPoint> kPoints = {
-    {native::Call::Create, Whose::Backup},  {native::Call::Write, Whose::Backup},
-    {native::Call::Flush, Whose::Backup},   {native::Call::Close, Whose::Backup},
-    {native::Call::Create, Whose::Script},  {native::Call::Write, Whose::Script},
-    {native::Call::Flush, Whose::Script},   {native::Call::Close, Whose::Script},
-    {native::Call::Rename, Whose::Backup},  {native::Call::FlushFolder, Whose::Folder, 1},
+    {native::Call::Create, Whose::Backup},   {native::Call::Write, Whose::Backup},
+    {native::Call::Flush, Whose::Backup},    {native::Call::Close, Whose::Backup},
+    {native::Call::Create, Whose::Script},   {native::Call::Write, Whose::Script},
+    {native::Call::Flush, Whose::Script},    {native::Call::Close, Whose::Script},
+    {native::Call::Rename, Whose::Backup},   {native::Call::FlushFolder, Whose::Folder, 1},
     {native::Call::Exchange, Whose::Script}, {native::Call::FlushFolder, Whose::Folder, 2},
 };
 
@@ -1287,9 +1284,8 @@ TEST_P(FailingDevice, LeavesTheScriptOldOrNewAndTheBackupEarlierOrOld)
         EXPECT_NE(r.message().find(native::Error::of(EIO).text()), std::string::npos)
             << r.message();
         EXPECT_EQ(read_bytes(p.script), p.original);
-        const bool backupMoved =
-            withBackup && (point.call == native::Call::Exchange ||
-                           point.call == native::Call::FlushFolder);
+        const bool backupMoved = withBackup && (point.call == native::Call::Exchange ||
+                                                point.call == native::Call::FlushFolder);
         EXPECT_EQ(r.backupReplaced, backupMoved);
         EXPECT_EQ(read_bytes(p.backup), backupMoved ? p.original : kEarlierBackup);
         EXPECT_FALSE(p.points.keeps(p.script, p.original))

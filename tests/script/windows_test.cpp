@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cwctype>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "script/file_io.h"
 #include "script/reader.h"
 #include "script/script_edit.h"
+#include "script/script_lock.h"
 #include "script/writer.h"
 #include "support.h"
 
@@ -252,6 +256,111 @@ TEST(WindowsReplace, AReadOnlyScriptOrBackupIsRefused)
         EXPECT_EQ(win32_read(dir / "Slot7.bak"), "earlier");
         SetFileAttributesW((dir / locked).c_str(), FILE_ATTRIBUTE_NORMAL);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The game writing a savegame: a handle open for writing is what tells. While an edit holds
+// the script, no program can begin to write it.
+
+// A program that holds `file` open for writing for `hold`, from another thread.
+std::thread hold_for_writing(const fs::path& file, std::chrono::milliseconds hold, bool& opened)
+{
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    opened = h != INVALID_HANDLE_VALUE;
+    return std::thread([h, hold] {
+        std::this_thread::sleep_for(hold);
+        CloseHandle(h);
+    });
+}
+
+TEST(WindowsWriters, AWriterThatFinishesWithinTheWaitIsWaitedFor)
+{
+    TempDir dir;
+    const auto script = dir / "Slot3.n";
+    const std::string original = crlf({".settimeofday 1.000000", "b", "c"});
+    win32_write(script, original);
+    bool opened = false;
+    std::thread game = hold_for_writing(script, std::chrono::milliseconds(400), opened);
+    ASSERT_TRUE(opened);
+    ScriptEdit edit(script);
+    int waits = 0;
+    edit.on_waiting([&](const std::string&) { return ++waits > 0; });
+    const ScriptResult r = edit.open();
+    game.join();
+    ASSERT_TRUE(r) << r.message();
+    EXPECT_GT(waits, 0);
+    EXPECT_EQ(edit.watched(), ScriptEdit::Watch::ShareMode);
+    EXPECT_EQ(edit.bytes(), original);
+}
+
+TEST(WindowsWriters, AWriterThatStaysIsRefused)
+{
+    TempDir dir;
+    const auto script = dir / "Slot3.n";
+    win32_write(script, crlf({"a", "b", "c"}));
+    bool opened = false;
+    std::thread game = hold_for_writing(script, std::chrono::milliseconds(1500), opened);
+    ASSERT_TRUE(opened);
+    ScriptEdit::Timing timing;
+    timing.writerPatience = std::chrono::milliseconds(300);
+    ScriptEdit edit(script, timing);
+    const ScriptResult r = edit.open();
+    game.join();
+    EXPECT_EQ(r.code, ScriptResult::Code::BeingWritten) << r.message();
+    EXPECT_NE(r.message().find("Slot3.n: is being written by another program"), std::string::npos)
+        << r.message();
+}
+
+TEST(WindowsWriters, NoProgramCanBeginToWriteWhileAnEditHoldsTheScript)
+{
+    TempDir dir;
+    const auto script = dir / "Slot3.n";
+    win32_write(script, crlf({"a", "b", "c"}));
+    ScriptEdit edit(script);
+    ASSERT_TRUE(edit.open(ScriptEdit::Lock::Keep));
+    auto try_writing = [&] {
+        HANDLE h = CreateFileW(script.c_str(), GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD error = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+        return error;
+    };
+    EXPECT_EQ(try_writing(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    ASSERT_TRUE(edit.replace(crlf({"x", "b", "c"}), backup_path(script)));
+    EXPECT_EQ(try_writing(), 0u) << "once replaced, the script is free again";
+    EXPECT_EQ(win32_read(script), crlf({"x", "b", "c"}));
+}
+
+// The lock is named after the savegame, not after how its path is spelt: two spellings of one
+// savegame wait for each other.
+TEST(WindowsWriters, TwoSpellingsOfOneSavegameShareOneLock)
+{
+    TempDir dir;
+    const auto script = dir / "Slot3.n";
+    win32_write(script, crlf({"a", "b", "c"}));
+    ScriptLock first;
+    ASSERT_TRUE(first.acquire(script));
+    std::wstring other = script.wstring();
+    for (wchar_t& c : other)
+        c = static_cast<wchar_t>(towupper(c));
+    for (wchar_t& c : other)
+        if (c == L'\\')
+            c = L'/';
+    // Another thread: a thread that holds a mutex of Windows may take it again.
+    auto from_another_thread = [&] {
+        ScriptResult r;
+        std::thread([&] {
+            ScriptLock second;
+            r = second.acquire(fs::path(other), std::chrono::milliseconds(200));
+        }).join();
+        return r;
+    };
+    EXPECT_EQ(from_another_thread().code, ScriptResult::Code::Locked);
+    first.release();
+    EXPECT_TRUE(from_another_thread());
 }
 
 // ---------------------------------------------------------------------------------------------

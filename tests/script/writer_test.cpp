@@ -163,15 +163,15 @@ INSTANTIATE_TEST_SUITE_P(
             {kCharLine, ".setenergy .000000", ".setposition 12.5.000000  1 .000000 3.000000"}},
         // The numbers as the reader splits them, odd spacing and all: what stays is exactly
         // what was there.
-        RewriteCase{"OddlySpacedNumbersStayAsSplit",
-                    {kCharLine, ".setposition  5.500000 6.500000 7.5 extra",
-                     ".setdirection 1.5  2.5 3.5"},
-                    [](SaveValues& v) {
-                        v.charPosY = "8";
-                        v.charDirection = "9";
-                    },
-                    {kCharLine, ".setposition  8.000000 6.500000 7.5 extra",
-                     ".setdirection 1.5 9 2.5 3.5"}},
+        RewriteCase{
+            "OddlySpacedNumbersStayAsSplit",
+            {kCharLine, ".setposition  5.500000 6.500000 7.5 extra", ".setdirection 1.5  2.5 3.5"},
+            [](SaveValues& v) {
+                v.charPosY = "8";
+                v.charDirection = "9";
+            },
+            {kCharLine, ".setposition  8.000000 6.500000 7.5 extra",
+             ".setdirection 1.5 9 2.5 3.5"}},
         RewriteCase{
             "CharacterLinesAreNotRewritten",
             {".addcookie \"__objective", kCharLine + " tail", kIslandLine + " tail", "x"},
@@ -262,10 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"CanFly",
                       [](SaveValues& v) { v.charCanFly = true; },
                       {{".setcanfly TRUE", ".setcanfly true"}}},
-        RoundTripCase{"Backpack",
-                      [](SaveValues& v) { v.charBackpack = 0; },
-                      {{".setattachslottarget 0 \"backpack_j\" 1",
-                        ".setattachslottarget 0 \"backpack_g\""}}},
+        RoundTripCase{
+            "Backpack",
+            [](SaveValues& v) { v.charBackpack = 0; },
+            {{".setattachslottarget 0 \"backpack_j\" 1", ".setattachslottarget 0 \"backpack_g\""}}},
         RoundTripCase{"IslandDirection",
                       [](SaveValues& v) { v.islandDirection = "180.000000"; },
                       {{".setdirection 5.000000 90.000000 7.000000",
@@ -516,8 +516,7 @@ TEST(OpenSave, TheLineFormRewriteKeepsPermissionsAndFailsSafely)
         r = open_save(again, v, lines);
     }
     ASSERT_TRUE(r) << "the values are still read";
-    EXPECT_NE(r.warning.find("could not be rewritten with Windows line breaks"),
-              std::string::npos)
+    EXPECT_NE(r.warning.find("could not be rewritten with Windows line breaks"), std::string::npos)
         << r.warning;
     EXPECT_EQ(read_bytes(script), lf);
     EXPECT_EQ(v.charEnergy, "75");

@@ -242,7 +242,7 @@ public:
     std::array<bool, kFieldCount> flags{};
     std::array<int, kFieldCount> choices;
     std::array<QString, kFieldCount> warnings;  // empty: no mark
-    std::array<QImage, 21> thumbnails;  // null: the placeholder
+    std::array<QImage, 21> thumbnails;          // null: the placeholder
     std::array<QString, 21> descriptions;
     int pickedThumbnail = -1;
     bool closed = false;
