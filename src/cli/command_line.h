@@ -18,10 +18,12 @@ struct Invocation {
         SetHelp,
         HistoryHelp,
         RestoreHelp,
+        GamesHelp,
         Show,
         Set,
         History,
         Restore,
+        Games,
     };
 
     Command command = Command::Usage;
@@ -30,7 +32,7 @@ struct Invocation {
     bool noBackup = false;
     bool dryRun = false;
     bool raw = false;   // write number fields as given, unchecked
-    bool json = false;  // history as JSON
+    bool json = false;  // history or games as JSON
     std::uint64_t id = 0;  // the restore point to restore
 };
 
@@ -45,6 +47,7 @@ std::string_view show_help_text();
 std::string_view set_help_text();
 std::string_view history_help_text();
 std::string_view restore_help_text();
+std::string_view games_help_text();
 std::string version_text();
 
 }  // namespace vandralis::cli
