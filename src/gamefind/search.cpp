@@ -334,7 +334,8 @@ void Search::steam_library(const fs::path& library)
     const std::optional<Key> key = key_of(library);
     if (!key || !libraries_.insert(*key).second)
         return;
-    const Entry* steamapps = folder_named(entries(library), "steamapps");
+    const std::vector<Entry> libraryEntries = entries(library);
+    const Entry* steamapps = folder_named(libraryEntries, "steamapps");
     if (!steamapps)
         return;
     const std::vector<Entry> appsEntries = entries(steamapps->path);
