@@ -86,6 +86,9 @@ private:
     // is empty: what the fields show of it.
     void showCaption(const QString& note = QString());
     void warnSaveFailed(const ScriptResult& saved, const QString& script, const QString& backup);
+    // Warns when the game folder has no Run/save below it: a folder chosen one level too deep
+    // or too high would otherwise show only placeholders, without a word.
+    void warnIfNoSaveFolder();
     // The restore points of `script` as the window lists them, `now` the script's bytes now.
     std::vector<RestoreChoice> restoreChoices(const std::vector<RestorePoint>& points,
                                               const std::string& now);

@@ -16,7 +16,7 @@ public:
     void inform(const QString& title, const QString& text) override;
     void warn(const QString& title, const QString& text) override;
     bool confirm(const QString& title, const QString& text, const QString& acceptText) override;
-    QString chooseFolder(const QString& prompt) override;
+    QString chooseFolder(const QString& prompt, const FoundFolders& found) override;
     std::uint64_t chooseRestorePoint(const QString& savegame,
                                      const std::vector<RestoreChoice>& points) override;
 

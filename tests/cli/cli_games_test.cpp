@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -21,22 +21,16 @@ using std::chrono::hours;
 class GamesTest : public CliTest {
 protected:
     FakeHome fake;
+    std::optional<HomeForProcess> home;
 
     void SetUp() override
     {
         CliTest::SetUp();
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "WINEPREFIX"}) {
-            if (const char* value = std::getenv(name))
-                saved_.emplace_back(name, value);
-            ::unsetenv(name);
-        }
-        ::setenv("HOME", fake.home().c_str(), 1);
+        home.emplace(fake.home());
     }
     void TearDown() override
     {
-        ::unsetenv("HOME");
-        for (const auto& [name, value] : saved_)
-            ::setenv(name.c_str(), value.c_str(), 1);
+        home.reset();
         CliTest::TearDown();
     }
 
@@ -132,9 +126,6 @@ protected:
         }
         return objects;
     }
-
-private:
-    std::vector<std::pair<std::string, std::string>> saved_;
 };
 
 TEST_F(GamesTest, JsonListsExactlyTheGameFoldersOfAPlayersHomeNewestFirst)

@@ -1,5 +1,6 @@
 #include "fake_home.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -63,6 +64,25 @@ std::string FakeHome::fixture(std::string_view name) const
 {
     return expand(data_bytes("gamefind/" + std::string(name)));
 }
+
+#ifndef _WIN32
+HomeForProcess::HomeForProcess(const fs::path& home)
+{
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "WINEPREFIX"}) {
+        if (const char* value = std::getenv(name))
+            saved_.emplace_back(name, value);
+        ::unsetenv(name);
+    }
+    ::setenv("HOME", home.c_str(), 1);
+}
+
+HomeForProcess::~HomeForProcess()
+{
+    ::unsetenv("HOME");
+    for (const auto& [name, value] : saved_)
+        ::setenv(name.c_str(), value.c_str(), 1);
+}
+#endif
 
 std::int64_t seconds_ago(std::chrono::hours age)
 {

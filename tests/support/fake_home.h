@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support.h"
@@ -39,6 +40,22 @@ private:
     TempDir dir_;
     std::filesystem::path home_;
 };
+
+#ifndef _WIN32
+// For its lifetime, this process and the programs it starts take `home` for the user's home:
+// HOME names it, and XDG_DATA_HOME, XDG_CONFIG_HOME and WINEPREFIX are unset. They are set
+// back as they were at the end.
+class HomeForProcess {
+public:
+    explicit HomeForProcess(const std::filesystem::path& home);
+    ~HomeForProcess();
+    HomeForProcess(const HomeForProcess&) = delete;
+    HomeForProcess& operator=(const HomeForProcess&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+#endif
 
 // The time `age` ago, as the search gives it: seconds since 1970.
 std::int64_t seconds_ago(std::chrono::hours age);

@@ -164,6 +164,8 @@ public:
     std::vector<RestoreChoice> listedPoints;
     int restoreAnswer = -1;
     std::vector<Shown> shown;
+    // What each chooser opened was given to offer.
+    std::vector<FoundFolders> offered;
 
     void inform(const QString& title, const QString& text) override
     {
@@ -193,9 +195,10 @@ public:
                    ? points[static_cast<std::size_t>(restoreAnswer)].id
                    : 0;
     }
-    QString chooseFolder(const QString& title) override
+    QString chooseFolder(const QString& title, const FoundFolders& found) override
     {
         shown.push_back({"chooser", title, {}});
+        offered.push_back(found);
         if (folderAnswers.empty())
             return {};
         const QString answer = folderAnswers.front();
