@@ -49,6 +49,7 @@ struct SearchResult {
     // steamapps/common and steamapps/compatdata, those that exist, each once.
     std::vector<std::filesystem::path> places;
     bool cutShort = false;  // the limits stopped it before it had looked everywhere
+    std::size_t foldersListed = 0;  // what it cost
 };
 
 // Looks for the game's folders in every place a player keeps games: Steam (each library, its

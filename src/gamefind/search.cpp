@@ -411,6 +411,7 @@ SearchResult Search::result()
         [](const GameFolder& a, const GameFolder& b) { return a.lastSaved > b.lastSaved; });
     result.places = places_;
     result.cutShort = cutShort_;
+    result.foldersListed = listed_;
     return result;
 }
 
