@@ -104,11 +104,11 @@ void FolderChooser::widenSidebar()
     needed += 2 * sidebar_->frameWidth() + sidebar_->verticalScrollBar()->sizeHint().width();
     // Room is left for the window's frame, and for the list of folders beside the side bar.
     const QScreen* screen = this->screen();
-    const int screenWidth = screen ? screen->availableGeometry().width() * 9 / 10 : 1600;
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1600;
     needed = std::min(needed, screenWidth * 2 / 3);
     if (needed > sidebar_->minimumWidth())
         sidebar_->setMinimumWidth(needed);
-    const int width = std::min(std::max(760, needed + 520), screenWidth);
+    const int width = std::min(std::max(760, needed + 520), screenWidth * 9 / 10);
     resize(width, height());
 }
 
