@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -136,7 +135,16 @@ TEST_F(GamesTest, JsonListsExactlyTheGameFoldersOfAPlayersHomeNewestFirst)
     EXPECT_EQ(run.err, "");
     const std::vector<FlatJson> objects = parse_array(run);
     ASSERT_EQ(objects.size(), expected.size()) << run.out;
-    const std::regex utc("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ");
+    // 2026-12-13T04:10:02Z
+    const auto utc = [](const std::string& t) {
+        const std::string shape = "dddd-dd-ddTdd:dd:ddZ";
+        if (t.size() != shape.size())
+            return false;
+        for (std::size_t i = 0; i < t.size(); ++i)
+            if (shape[i] == 'd' ? (t[i] < '0' || t[i] > '9') : t[i] != shape[i])
+                return false;
+        return true;
+    };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const Expected& e = expected[i];
         SCOPED_TRACE(e.source);
@@ -148,7 +156,8 @@ TEST_F(GamesTest, JsonListsExactlyTheGameFoldersOfAPlayersHomeNewestFirst)
         EXPECT_EQ(o.at("saveFolder"), JsonValue((e.path / e.saveFolder).string()));
         EXPECT_EQ(o.at("savegames"), JsonValue(e.savegames));
         ASSERT_TRUE(std::holds_alternative<std::string>(o.at("lastSaved")));
-        EXPECT_TRUE(std::regex_match(std::get<std::string>(o.at("lastSaved")), utc));
+        EXPECT_TRUE(utc(std::get<std::string>(o.at("lastSaved"))))
+            << std::get<std::string>(o.at("lastSaved"));
     }
     EXPECT_LT(std::get<std::string>(objects[1].at("lastSaved")),
               std::get<std::string>(objects[0].at("lastSaved")))
