@@ -22,7 +22,9 @@ std::string utf8(const std::wstring& text) { return utf8_path(fs::path(text)); }
 std::wstring registry_text(HKEY root, const std::wstring& key, const wchar_t* name)
 {
     DWORD bytes = 0;
-    const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
+    // REG_SZ, and REG_EXPAND_SZ with its variables expanded: asking for the latter by its own
+    // flag would need RRF_NOEXPAND, and fails without it.
+    const DWORD flags = RRF_RT_REG_SZ;
     if (RegGetValueW(root, key.c_str(), name, flags, nullptr, nullptr, &bytes) != ERROR_SUCCESS ||
         bytes < sizeof(wchar_t))
         return {};
