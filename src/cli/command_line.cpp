@@ -15,11 +15,13 @@ constexpr std::string_view kUsage =
   vandralis-save set [--no-backup] [--dry-run] [--raw] FILE FIELD=VALUE...
   vandralis-save history [--json] FILE
   vandralis-save restore [--no-backup] [--dry-run] FILE ID
+  vandralis-save games [--json]
   vandralis-save --help | --version
   vandralis-save COMMAND --help
 
 Shows and edits the values of a Vandralis savegame script (Run/save/SlotN.n or
-Quicksave.n), with the same rules as the editor.
+Quicksave.n), with the same rules as the editor; games lists the game folders on this
+machine.
 
 Exit status: 0 on success; 1 when the file or a value is refused or a file cannot be read or
 written (nothing is changed then); 2 for a malformed command line.
@@ -139,6 +141,34 @@ point (see history) is never restored.
   --dry-run    change nothing; print what restoring would change, field by field
 )";
 
+constexpr std::string_view kGamesHelp =
+    R"(Usage: vandralis-save games [--json]
+
+Lists the Vandralis game folders found on this machine, the one with the newest savegame
+first, one a line: the folder, a tab, and where it was found ("Steam library
+~/.local/share/Steam", "Proton prefix 1234", "Wine prefix ~/.wine", ...). A game folder holds
+Run/save with at least one savegame script, Slot1.n to Slot20.n or Quicksave.n; the names are
+matched in any case, as Windows programs under Wine see them.
+
+Where it looks: Steam (~/.local/share/Steam, ~/.steam, Flatpak and Snap) and every library
+its libraryfolders.vdf names, each library's games (those whose app manifest mentions
+Vandralis first) and Proton prefixes; $WINEPREFIX and ~/.wine; the games Lutris installed and
+~/Games; Bottles (also Flatpak); Heroic; PlayOnLinux. In a Wine prefix: drive_c, the folders in
+it, and Program Files, Program Files (x86), GOG Games and Games two levels deep. On Windows:
+Steam, GOG and the installed programs that the registry names, and the same folders on each
+fixed drive. Links are followed, but no folder is entered twice.
+
+  --json  print a JSON array instead, one object a folder:
+            {"path": "/home/u/.wine/drive_c/GOG Games/Vandralis",
+             "source": "Wine prefix ~/.wine", "kind": "wine",
+             "saveFolder": "/home/u/.wine/drive_c/GOG Games/Vandralis/run/Save",
+             "savegames": 4, "lastSaved": "2026-12-13T04:10:02Z"}
+          kind is one of steam, proton, wine, lutris, bottles, heroic, playonlinux, gog,
+          installed, drive; lastSaved is the newest script's time in UTC. None found: [].
+
+The exit status is 0 whether or not a folder is found; when none is, a line on stderr says so.
+)";
+
 bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 // The arguments are UTF-8 (main.cpp makes them so on Windows too). On Windows a path built from
@@ -215,6 +245,7 @@ std::string_view show_help_text()
 std::string_view set_help_text() { return kSetHelp; }
 std::string_view history_help_text() { return kHistoryHelp; }
 std::string_view restore_help_text() { return kRestoreHelp; }
+std::string_view games_help_text() { return kGamesHelp; }
 std::string version_text() { return std::string("vandralis-save ") + VANDRALIS_VERSION + "\n"; }
 
 bool parse_command_line(const std::vector<std::string>& args, Invocation& invocation,
@@ -267,6 +298,16 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
         if (!parse_id(args[next + 1], invocation.id)) {
             error = quoted(args[next + 1]) + " is no restore point's ID (a number such as 3); see "
                                              "vandralis-save history FILE";
+            return false;
+        }
+        return true;
+    }
+    if (command == "games") {
+        invocation.command = Command::Games;
+        if (!parse_options(args, next, kJson, invocation, Command::GamesHelp, error))
+            return false;
+        if (invocation.command == Command::Games && next != args.size()) {
+            error = "games takes no FILE; see vandralis-save games --help";
             return false;
         }
         return true;

@@ -18,10 +18,12 @@ struct Invocation {
         SetHelp,
         HistoryHelp,
         RestoreHelp,
+        GamesHelp,
         Show,
         Set,
         History,
         Restore,
+        Games,
     };
 
     Command command = Command::Usage;
@@ -30,8 +32,8 @@ struct Invocation {
     bool noBackup = false;
     bool noRestorePoint = false;  // write even where no restore point can be kept
     bool dryRun = false;
-    bool raw = false;      // write number fields as given, unchecked
-    bool json = false;     // history as JSON
+    bool raw = false;   // write number fields as given, unchecked
+    bool json = false;  // history or games as JSON
     std::uint64_t id = 0;  // the restore point to restore
 };
 
@@ -46,6 +48,7 @@ std::string_view show_help_text();
 std::string_view set_help_text();
 std::string_view history_help_text();
 std::string_view restore_help_text();
+std::string_view games_help_text();
 std::string version_text();
 
 }  // namespace vandralis::cli

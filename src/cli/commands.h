@@ -7,7 +7,6 @@
 #include "cli/command_line.h"
 #include "script/result.h"
 
-
 namespace vandralis::cli {
 
 inline constexpr int kExitOk = 0;
@@ -55,5 +54,8 @@ int run_history(const Invocation& invocation, std::ostream& out, std::ostream& e
 // `vandralis-save restore [--no-backup] [--dry-run] FILE ID`: writes restore point ID back
 // as set writes, after keeping FILE as it is as a restore point of its own.
 int run_restore(const Invocation& invocation, std::ostream& out, std::ostream& err);
+
+// `vandralis-save games [--json]`: the game folders found on this machine.
+int run_games(const Invocation& invocation, std::ostream& out, std::ostream& err);
 
 }  // namespace vandralis::cli

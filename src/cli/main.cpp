@@ -55,7 +55,9 @@ int run(const vandralis::cli::Invocation& invocation)
     case Invocation::Command::History: return run_history(invocation, std::cout, std::cerr);
     case Invocation::Command::Restore: return run_restore(invocation, std::cout, std::cerr);
     case Invocation::Command::HistoryHelp: std::cout << history_help_text(); break;
+    case Invocation::Command::Games: return run_games(invocation, std::cout, std::cerr);
     case Invocation::Command::RestoreHelp: std::cout << restore_help_text(); break;
+    case Invocation::Command::GamesHelp: std::cout << games_help_text(); break;
     case Invocation::Command::ShowHelp: std::cout << show_help_text(); break;
     case Invocation::Command::SetHelp: std::cout << set_help_text(); break;
     case Invocation::Command::Version: std::cout << version_text(); break;

@@ -63,6 +63,16 @@ struct RestoreChoice {
     QImage thumbnail;        // as it was then; null where none was kept
 };
 
+// The game folders found on this machine, for the folder chooser to offer.
+struct FoundFolders {
+    struct Game {
+        QString path;    // in the platform's separators
+        QString source;  // where it was found: "Proton prefix 1234"
+    };
+    std::vector<Game> games;  // the one with the newest savegame first: the chooser opens there
+    QStringList places;       // where to browse for a game not found (Wine's drive_c, ...)
+};
+
 // Message boxes and the folder chooser. The window shows real dialogs; tests answer them.
 class Dialogs {
 public:
@@ -75,9 +85,10 @@ public:
     // A question whose answers are `acceptText` and Cancel, with Cancel the default.
     // True for `acceptText`.
     virtual bool confirm(const QString& title, const QString& text, const QString& acceptText) = 0;
-    // The folder chooser with `prompt` as its instruction; the chosen folder's full path, or
-    // the empty string when the user cancels.
-    virtual QString chooseFolder(const QString& prompt) = 0;
+    // The folder chooser with `prompt` as its instruction, open at the first of `found`'s
+    // games and offering each of them and its places; the chosen folder's full path, or the
+    // empty string when the user cancels.
+    virtual QString chooseFolder(const QString& prompt, const FoundFolders& found) = 0;
     // Shown while the editor waits for another program (the game) to finish writing `file`:
     // called again and again, about ten times a second, while the wait lasts; false once the
     // user has cancelled it. doneWaiting() ends what it shows.

@@ -10,6 +10,7 @@
 
 #include "savefiles/field_map.h"
 #include "savefiles/file_exist.h"
+#include "savefiles/found_folders.h"
 #include "savefiles/slot_files.h"
 #include "savefiles/thumbnail_file.h"
 #include "script/file_io.h"
@@ -90,7 +91,8 @@ void SavegameController::getlang()
 
 QString SavegameController::ShowPathDialog(const QString& Titel)
 {
-    const QString chosen = dialogs_.chooseFolder(Titel);
+    // The search runs each time the chooser opens: a game installed meanwhile is offered too.
+    const QString chosen = dialogs_.chooseFolder(Titel, findGameFolders());
     return chosen.isEmpty() ? QString() : nativePath(chosen);
 }
 
@@ -122,6 +124,7 @@ bool SavegameController::Form_Load()
                           .arg(nativePath(file), error));
         return false;
     }
+    warnIfNoSaveFolder();
     dialogs_.inform(kAppTitle, QStringLiteral("Thanks! Plz restart the program now!"));
     return false;
 }
@@ -566,6 +569,11 @@ void SavegameController::mnupath_Click()
         ui_.setRestorePointsEnabled(false);
         updateWarnings(FieldMask().set());
     }
+    warnIfNoSaveFolder();
+}
+
+void SavegameController::warnIfNoSaveFolder()
+{
     const QString saveFolder = QFileInfo(slotFiles(gamepath_, 1).script).path();
     if (!QFileInfo(saveFolder).isDir()) {
         dialogs_.warn(kAppTitle,

@@ -95,6 +95,9 @@ private:
     // and does so when the player says so. nullopt: the player said no, nothing was written.
     std::optional<ScriptResult> withoutPointIfAsked(ScriptEdit& edit,
                                                     const std::function<ScriptResult()>& write);
+    // Warns when the game folder has no Run/save below it: a folder chosen one level too deep
+    // or too high would otherwise show only placeholders, without a word.
+    void warnIfNoSaveFolder();
     // The restore points of `script` as the window lists them, `now` the script's bytes now.
     std::vector<RestoreChoice> restoreChoices(const std::vector<RestorePoint>& points,
                                               const std::string& now);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,7 +74,25 @@ frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent) : QM
 
 frmmain::~frmmain() = default;
 
-bool frmmain::Form_Load() { return controller_->Form_Load(); }
+bool frmmain::Form_Load()
+{
+    const bool showWindow = controller_->Form_Load();
+    if (showWindow)
+        showGameFolder();
+    return showWindow;
+}
+
+void frmmain::showGameFolder()
+{
+    const QString& folder = controller_->gamepath();
+    const QString tip = folder.isEmpty()
+                            ? QStringLiteral("No game folder is chosen")
+                            : QStringLiteral("The game folder in use: %1")
+                                  .arg(QDir::toNativeSeparators(folder));
+    QAction* mnupath = menu_.value("mnupath");
+    mnupath->setToolTip(tip);
+    mnupath->setStatusTip(tip);
+}
 
 void frmmain::createMenu()
 {
@@ -81,6 +100,8 @@ void frmmain::createMenu()
     // which takes the application's font unless it is given the window's.
     fileMenu_ = menuBar()->addMenu(QStringLiteral("File"));
     fileMenu_->setFont(font());
+    // The tip of "Select Vandralis path" names the game folder in use.
+    fileMenu_->setToolTipsVisible(true);
     fileMenu_->menuAction()->setObjectName("mnufile");
     menu_.insert("mnufile", fileMenu_->menuAction());
     auto add = [&](const char* name, const QString& caption) {
@@ -330,8 +351,10 @@ void frmmain::wireEvents()
     connect(cmdsave_, &QPushButton::clicked, this, [this] { controller_->cmdsave_Click(); });
     connect(cmdloadback_, &QPushButton::clicked, this,
             [this] { controller_->cmdloadback_Click(); });
-    connect(menu_.value("mnupath"), &QAction::triggered, this,
-            [this] { controller_->mnupath_Click(); });
+    connect(menu_.value("mnupath"), &QAction::triggered, this, [this] {
+        controller_->mnupath_Click();
+        showGameFolder();
+    });
     connect(menu_.value("mnuend"), &QAction::triggered, this,
             [this] { controller_->mnuend_Click(); });
     connect(menu_.value("mnurestore"), &QAction::triggered, this,

@@ -90,6 +90,8 @@ private:
     void placeOnScreen();
     // Gives "Quicksave ^" its blue, readable on the palette's colours.
     void colourQuicksaveLabel();
+    // Says in the tip of "Select Vandralis path" which game folder is in use.
+    void showGameFolder();
 
     ControlHost host_;
     std::unique_ptr<SavegameController> controller_;

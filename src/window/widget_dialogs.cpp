@@ -71,32 +71,50 @@ bool WidgetDialogs::confirm(const QString& title, const QString& text, const QSt
 
 #ifdef Q_OS_WIN
 
+namespace {
+
+// Opens the chooser at the folder `data` names, once the chooser is there to be told.
+int CALLBACK selectStartFolder(HWND window, UINT message, LPARAM, LPARAM data)
+{
+    if (message == BFFM_INITIALIZED && data)
+        SendMessageW(window, BFFM_SETSELECTIONW, TRUE, data);
+    return 0;
+}
+
+}  // namespace
+
 // The shell's own folder chooser, which shows the prompt inside it. It has no owner window and
-// offers only file-system folders; the wide call keeps names outside the ANSI code page.
-QString WidgetDialogs::chooseFolder(const QString& prompt)
+// offers only file-system folders; the wide call keeps names outside the ANSI code page. It
+// opens at the game folder found with the newest savegame; the shell's chooser has no side bar
+// for the others.
+QString WidgetDialogs::chooseFolder(const QString& prompt, const FoundFolders& found)
 {
     const std::wstring title = prompt.toStdWString();
+    const std::wstring start =
+        found.games.empty() ? std::wstring() : found.games.front().path.toStdWString();
     BROWSEINFOW info{};
     info.hwndOwner = nullptr;
     info.pidlRoot = nullptr;
     info.pszDisplayName = nullptr;
     info.lpszTitle = title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
+    info.lpfn = selectStartFolder;
+    info.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(start.c_str());
     PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&info);
     if (!item)
         return {};
     std::wstring path(32768, L'\0');
-    const BOOL found =
+    const BOOL havePath =
         SHGetPathFromIDListEx(item, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT);
     CoTaskMemFree(item);
-    return found ? QString::fromWCharArray(path.c_str()) : QString();
+    return havePath ? QString::fromWCharArray(path.c_str()) : QString();
 }
 
 #else
 
-QString WidgetDialogs::chooseFolder(const QString& prompt)
+QString WidgetDialogs::chooseFolder(const QString& prompt, const FoundFolders& found)
 {
-    FolderChooser chooser(prompt, QDir::homePath(), parent_);
+    FolderChooser chooser(prompt, QDir::homePath(), found, parent_);
     return chooser.exec() == QDialog::Accepted ? chooser.chosenFolder() : QString();
 }
 

@@ -21,7 +21,7 @@ public:
     bool confirm(const QString& title, const QString& text, const QString& acceptText) override;
     bool waitingFor(const QString& file, const QString& who) override;
     void doneWaiting() override;
-    QString chooseFolder(const QString& prompt) override;
+    QString chooseFolder(const QString& prompt, const FoundFolders& found) override;
     std::uint64_t chooseRestorePoint(const QString& savegame,
                                      const std::vector<RestoreChoice>& points) override;
 

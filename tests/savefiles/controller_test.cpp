@@ -21,6 +21,7 @@
 #include <functional>
 #include <thread>
 
+#include "fake_home.h"
 #include "qt_support.h"
 #include "savefiles/save_folder_watcher.h"
 #include "savefiles/savegame_controller.h"
@@ -139,6 +140,7 @@ TEST_F(Controller, LanguageDatIsReadFirstAndChoosesTheFirstRunPrompt)
 TEST_F(Controller, FirstRunStoresTheChosenFolderAndThanks)
 {
     const QString chosen = f.root() + "/Spiele, alt/Vandralis";
+    ASSERT_TRUE(QDir().mkpath(chosen + "/Run/save"));
     dialogs.folderAnswers.push_back(chosen);
     EXPECT_FALSE(c.Form_Load());
     EXPECT_EQ(TestFolders::read(pathDat()),
@@ -156,6 +158,60 @@ TEST_F(Controller, FirstRunStoresTheChosenFolderAndThanks)
     EXPECT_EQ(again.gamepath(), QDir::toNativeSeparators(chosen));
     EXPECT_TRUE(none.shown.empty());
 }
+
+// A folder one level too deep (Run/save itself) or too high: on the first run as later, the
+// warning says so, and the run still ends with the thanks.
+TEST_F(Controller, FirstRunWarnsOfAFolderWithoutRunSaveAndStillThanks)
+{
+    const QString chosen = f.save();
+    dialogs.folderAnswers.push_back(chosen);
+    EXPECT_FALSE(c.Form_Load());
+    ASSERT_EQ(dialogs.shown.size(), 3u) << dialogs.allText().toStdString();
+    EXPECT_EQ(dialogs.shown[1].kind, "warn");
+    EXPECT_EQ(dialogs.shown[1].text,
+              QString("%1 has no %2 folder, so no savegames can be found there.\nThe folder is "
+                      "remembered all the same; choose File > Select Vandralis path again if it "
+                      "is not where Vandralis is installed.")
+                  .arg(QDir::toNativeSeparators(chosen), QDir::toNativeSeparators("Run/save")));
+    EXPECT_EQ(dialogs.shown[2].kind, "inform");
+    EXPECT_EQ(dialogs.shown[2].text, "Thanks! Plz restart the program now!");
+    EXPECT_EQ(TestFolders::read(pathDat()), QDir::toNativeSeparators(chosen).toLocal8Bit() + "\r\n");
+}
+
+#ifndef Q_OS_WIN
+// Each opening of the chooser searches anew: a game installed after the first opening is
+// offered at the next.
+TEST_F(Controller, TheChooserIsOfferedTheGameFoldersFoundEachTimeItOpens)
+{
+    test::FakeHome fake;
+    const test::HomeForProcess home(fake.home());
+    const std::filesystem::path wine = std::filesystem::canonical(fake.game(
+        fake.home() / ".wine/drive_c/Vandralis", {"Run/save/Slot1.n"}, std::chrono::hours(2)));
+    dialogs.folderAnswers.push_back(f.game());
+    EXPECT_FALSE(c.Form_Load());
+    ASSERT_EQ(dialogs.offered.size(), 1u);
+    ASSERT_EQ(dialogs.offered[0].games.size(), 1u);
+    EXPECT_EQ(dialogs.offered[0].games[0].path, QString::fromStdString(wine.string()));
+    EXPECT_EQ(dialogs.offered[0].games[0].source, "Wine prefix ~/.wine");
+    EXPECT_EQ(dialogs.offered[0].places,
+              QStringList{QString::fromStdString(wine.parent_path().string())})
+        << "~/.wine/drive_c to browse from";
+
+    const std::filesystem::path steam = std::filesystem::canonical(
+        fake.game(fake.home() / ".local/share/Steam/steamapps/common/Vandralis",
+                  {"Run/save/Quicksave.n"}, std::chrono::hours(1)));
+    FakeUi next;
+    ScriptedDialogs again;
+    SavegameController restarted(next, again, f.settings());
+    ASSERT_TRUE(restarted.Form_Load());
+    restarted.mnupath_Click();  // cancelled
+    ASSERT_EQ(again.offered.size(), 1u);
+    ASSERT_EQ(again.offered[0].games.size(), 2u);
+    EXPECT_EQ(again.offered[0].games[0].path, QString::fromStdString(steam.string()))
+        << "the newest savegame first";
+    EXPECT_EQ(again.offered[0].games[1].path, QString::fromStdString(wine.string()));
+}
+#endif
 
 TEST_F(Controller, AnEmptyPathDatIsAFirstRunLikeAMissingOne)
 {

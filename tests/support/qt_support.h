@@ -164,6 +164,8 @@ public:
     std::vector<RestoreChoice> listedPoints;
     int restoreAnswer = -1;
     std::vector<Shown> shown;
+    // What each chooser opened was given to offer.
+    std::vector<FoundFolders> offered;
 
     void inform(const QString& title, const QString& text) override
     {
@@ -204,9 +206,10 @@ public:
         return cancelWaitAfter < 0 || waits <= cancelWaitAfter;
     }
     void doneWaiting() override {}
-    QString chooseFolder(const QString& title) override
+    QString chooseFolder(const QString& title, const FoundFolders& found) override
     {
         shown.push_back({"chooser", title, {}});
+        offered.push_back(found);
         if (folderAnswers.empty())
             return {};
         const QString answer = folderAnswers.front();

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -155,6 +156,21 @@ TEST_F(Flow, SelectingAnotherFolderReloadsThumbnailsAndGreysTheButtons)
     EXPECT_FALSE(button("cmdsave")->isEnabled());
     EXPECT_FALSE(button("cmdloadback")->isEnabled());
     EXPECT_EQ(caption(), "Savegame - 1");
+}
+
+TEST_F(Flow, TheFileMenuSaysWhichGameFolderIsInUse)
+{
+    start();
+    QAction* mnupath = window->menuAction("mnupath");
+    EXPECT_TRUE(window->menuAction("mnufile")->menu()->toolTipsVisible());
+    EXPECT_EQ(mnupath->toolTip(), "The game folder in use: " + QDir::toNativeSeparators(f.game()));
+    EXPECT_EQ(mnupath->statusTip(), mnupath->toolTip());
+    const QString other = f.makeGame("other");
+    dialogs.folderAnswers.push_back(other);
+    mnupath->trigger();
+    EXPECT_EQ(mnupath->toolTip(), "The game folder in use: " + QDir::toNativeSeparators(other));
+    mnupath->trigger();  // cancelled: the folder stays
+    EXPECT_EQ(mnupath->toolTip(), "The game folder in use: " + QDir::toNativeSeparators(other));
 }
 
 TEST_F(Flow, CloseEndsTheWindow)
