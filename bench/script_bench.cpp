@@ -21,6 +21,7 @@
 #include "generated_script.h"
 #include "script/file_io.h"
 #include "script/reader.h"
+#include "script/restore_points.h"
 #include "script/save_lines.h"
 #include "script/save_values.h"
 #include "script/script_edit.h"
@@ -117,7 +118,7 @@ void read_floor(const fs::path& file, SaveLines& lines)
     const std::string_view text = bytes;
     auto store = [&](std::size_t end) {
         if (++fresh.count <= SaveLines::kCapacity) {
-            fresh.lines.emplace_back(text.substr(start, end - start));
+            fresh.lines.push_back(text.substr(start, end - start));
         }
     };
     for (std::size_t i = start; i < text.size(); ++i) {
@@ -135,10 +136,10 @@ void read_floor(const fs::path& file, SaveLines& lines)
     lines = std::move(fresh);
 }
 
-// A new file of `bytes` beside `file`, flushed to disk, renamed over `into`.
-void replace_safely(const fs::path& file, const fs::path& into, std::string_view bytes)
+// A new file of `bytes` beside `into`, flushed to disk, renamed over `into`.
+void replace_safely(const fs::path& into, std::string_view bytes)
 {
-    const fs::path temporary = file.parent_path() / ".floor.tmp";
+    const fs::path temporary = into.parent_path() / ".floor.tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         throw std::runtime_error("cannot create " + temporary.string());
@@ -149,13 +150,32 @@ void replace_safely(const fs::path& file, const fs::path& into, std::string_view
         throw std::runtime_error("cannot rename");
 }
 
-// The floor of a safe save with a backup, the least any such save must do: lock and read the
-// script, write the bytes read to a new file flushed to disk and renamed over the backup, the
-// new text likewise over the script after a look at the script's size and time, and flush the
-// folder. Three flushes and about twenty system calls.
+void flush_folder(const fs::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0)
+        throw std::runtime_error("cannot flush the folder " + folder.string());
+}
+
+// The folder the floor keeps its restore points in.
+const fs::path& floor_points()
+{
+    static const fs::path points = [] {
+        const fs::path f = folder() / "floor-points";
+        fs::create_directories(f);
+        return f;
+    }();
+    return points;
+}
+
+// The floor of a safe save with a backup, the least any save with the save path's guarantees
+// must do: lock and read the script; the bytes read to a new file flushed to disk and renamed
+// over the backup, then the folder flushed; the bytes read likewise as a restore point, with
+// its folder flushed; a look at the script's size; the new text likewise over the script, and
+// the folder flushed. Five flushes and about thirty system calls.
 void save_floor(const fs::path& file, const fs::path& backup, std::string_view text)
 {
-    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
         throw std::runtime_error("cannot lock " + file.string());
     struct stat st {};
@@ -163,14 +183,15 @@ void save_floor(const fs::path& file, const fs::path& backup, std::string_view t
     std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
     if (::read(fd, bytes.data(), bytes.size()) != st.st_size)
         throw std::runtime_error("cannot read " + file.string());
-    replace_safely(file, backup, bytes);
+    replace_safely(backup, bytes);
+    flush_folder(file.parent_path());
+    replace_safely(floor_points() / "point", bytes);
+    flush_folder(floor_points());
     struct stat now {};
     if (::stat(file.c_str(), &now) != 0 || now.st_size != st.st_size)
         throw std::runtime_error("changed");
-    replace_safely(file, file, text);
-    const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0 || ::fsync(folder) != 0 || ::close(folder) != 0)
-        throw std::runtime_error("cannot flush the folder");
+    replace_safely(file, text);
+    flush_folder(file.parent_path());
     ::close(fd);
 }
 
@@ -214,18 +235,24 @@ fs::path generated(benchmark::State& state, const std::string& stem)
     return file;
 }
 
-// vandralis-save set with a backup, as it runs: read the script under its lock, set one value,
-// save it with a backup. The wait for a script changed moments ago is left out: it is a
-// deliberate pause (each save here changes the file the next one reads), not a cost.
+// The restore points of the bench's saves.
+const RestorePoints& bench_points()
+{
+    static const RestorePoints points(folder() / "points");
+    return points;
+}
+
+// vandralis-save set with a backup, as it runs: read the script under its lock (asking the
+// system whether anyone writes it), set one value, save it with a backup after keeping a
+// restore point. Each save here changes the file the next one reads, as set after set does.
 void BM_set_with_backup(benchmark::State& state)
 {
     const fs::path file = generated(state, "set-");
     const fs::path backup = backup_path(file);
-    ScriptEdit::Timing noSettling;
-    noSettling.recent = std::chrono::milliseconds(0);
     int round = 0;
     for (auto _ : state) {
-        ScriptEdit edit(file, noSettling);
+        ScriptEdit edit(file);
+        edit.keep_restore_points(&bench_points());
         if (const ScriptResult opened = edit.open(ScriptEdit::Lock::Keep); !opened) {
             state.SkipWithError(opened.message().c_str());
             break;
@@ -256,15 +283,21 @@ void BM_save_path_with_backup(benchmark::State& state)
         return;
     }
     const SaveValues asRead = values;
-    values.charEnergy = "1";
-    const std::string text = render_script(values, asRead, lines);
-    ScriptEdit::Timing noSettling;
-    noSettling.recent = std::chrono::milliseconds(0);
+    // Two texts in turn, so that every save keeps a restore point, as set after set does.
+    std::string texts[2];
+    for (int i = 0; i < 2; ++i) {
+        SaveValues edited = values;
+        edited.charEnergy = std::to_string(i);
+        SaveLines copy = lines;
+        texts[i] = render_script(edited, asRead, copy);
+    }
+    int round = 0;
     for (auto _ : state) {
-        ScriptEdit edit(file, noSettling);
+        ScriptEdit edit(file);
+        edit.keep_restore_points(&bench_points());
         ScriptResult r = edit.open(ScriptEdit::Lock::Keep);
         if (r)
-            r = edit.replace(text, backup_path(file));
+            r = edit.replace(texts[++round % 2], backup_path(file));
         if (!r) {
             state.SkipWithError(r.message().c_str());
             break;

@@ -84,7 +84,7 @@ ScriptResult put_back_thumbnail(const std::filesystem::path& script, std::string
     std::filesystem::path bmp = script;
     bmp.replace_extension(".bmp");
     bool existed = false;
-    return write_new_file(bmp, bytes, existed);
+    return write_new_file(bmp, {bytes}, existed);
 }
 
 }  // namespace

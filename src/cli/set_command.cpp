@@ -72,7 +72,7 @@ void print_changes(std::string_view original, std::string_view text, const SaveL
     for_each_line(text, [&](std::string_view old, std::string_view end) {
         if (k >= lines.lines.size())
             return;
-        const std::string& now = lines.lines[k++];
+        const std::string_view now = lines.lines[k++];
         const std::string number = std::to_string(k);
         if (drop_leading_blanks(old) != now) {
             out << number << " old: " << printable(cp1252_to_utf8(old), Backslash::Doubled) << '\n'

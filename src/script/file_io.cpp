@@ -38,9 +38,9 @@ ScriptResult open_failure(const fs::path& file, const native::Error& error)
         return ScriptResult::failure(Code::NotFound, file, "the file does not exist.");
     // A socket cannot be opened ("No such device or address") and Windows refuses to open a
     // folder ("Permission denied"): say what it is instead.
-    if (native::Status status;
-        !native::status_of(file, status) && status.kind != native::Kind::Regular &&
-        status.kind != native::Kind::Missing)
+    if (native::Status status; !native::status_of(file, status) &&
+                               status.kind != native::Kind::Regular &&
+                               status.kind != native::Kind::Missing)
         return not_a_file(file, status);
     return ScriptResult::failure(Code::ReadFailed, file, "cannot be read: " + error.text() + ".");
 }

@@ -14,14 +14,14 @@ FieldMask read_script(std::string_view bytes, SaveValues& values, SaveLines& lin
 {
     SaveLines fresh;
     // Lines are rarely shorter than this: one allocation of the store, not a dozen.
-    fresh.lines.reserve(std::min(bytes.size() / 24 + 1, SaveLines::kCapacity));
+    fresh.lines.reserve(std::min(bytes.size() / 24 + 1, SaveLines::kCapacity), bytes.size());
     SectionWalk walk;
     FieldMask assigned;
     for_each_line(bytes, [&](std::string_view raw, std::string_view) {
         const auto line = drop_leading_blanks(raw);
         ++fresh.count;
         if (fresh.count <= SaveLines::kCapacity)
-            fresh.lines.emplace_back(line);
+            fresh.lines.push_back(line);
         if (const FieldGroup group = walk.step(line))
             assigned |= read_line(line, group, values);
     });

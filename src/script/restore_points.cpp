@@ -290,9 +290,10 @@ ScriptResult ids_in(const fs::path& folder, std::vector<std::uint64_t>& ids)
 
 // Writes `bytes` to `file`, which must not exist yet, like a savegame: a temporary file
 // flushed to disk, renamed into place. `existed` where another took the name.
-ScriptResult write_new(const fs::path& file, std::string_view bytes, bool& existed)
+ScriptResult write_new(const fs::path& file, std::initializer_list<std::string_view> pieces,
+                       bool& existed)
 {
-    if (ScriptResult r = write_new_file(file, bytes, existed); !r)
+    if (ScriptResult r = write_new_file(file, pieces, existed); !r)
         return no_point(r.file, r.reason);
     return ScriptResult::success();
 }
@@ -416,21 +417,28 @@ ScriptResult RestorePoints::take(const fs::path& script, std::string_view bytes,
         if (auto r = savegame_key(script, key, &full); !r)
             return no_point(r.file, r.reason);
         bool existed = false;
-        if (auto r = write_new(folder / "savegame.txt", path_text(full) + "\n", existed); !r)
+        if (auto r = write_new(folder / "savegame.txt", {path_text(full), "\n"}, existed); !r)
             return r;
     }
 
     std::vector<std::uint64_t> ids;
     if (auto r = ids_in(folder, ids); !r)
         return no_point(r.file, r.reason);
+    // A state like the newest is not kept twice. The newest is read whole only where its
+    // header says it may be the same.
+    const std::uint64_t sum = content_checksum(bytes);
     if (!ids.empty()) {
         Header newest;
-        std::string all;
         std::string damage;
-        read_point(folder / point_name(ids.back()), newest, all, damage);
+        const fs::path file = folder / point_name(ids.back());
+        read_point_header(file, newest, damage);
         if (damage.empty() && newest.point.bytes == bytes.size() &&
-            std::string_view(all).substr(newest.size, bytes.size()) == bytes)
-            return ScriptResult::success();
+            (!newest.point.checked || newest.scriptSum == sum)) {
+            std::string all;
+            read_point(file, newest, all, damage);
+            if (damage.empty() && std::string_view(all).substr(newest.size, bytes.size()) == bytes)
+                return ScriptResult::success();
+        }
     }
 
     // The thumbnail as it is now, when there is one; a thumbnail that cannot be read is
@@ -448,19 +456,18 @@ ScriptResult RestorePoints::take(const fs::path& script, std::string_view bytes,
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
-    std::string content(kMagic);
-    content += "\ntime " + utc_time_text(now) + "\ntrigger " + std::string(trigger_name(trigger)) +
-               "\nscript " + std::to_string(bytes.size()) + "\nscript-xxh3 " +
-               hex(content_checksum(bytes)) + "\nthumbnail " + std::to_string(picture.size()) +
-               "\nthumbnail-xxh3 " + hex(content_checksum(picture)) + "\n\n";
-    content.append(bytes).append(picture);
+    std::string header(kMagic);
+    header += "\ntime " + utc_time_text(now) + "\ntrigger " + std::string(trigger_name(trigger)) +
+              "\nscript " + std::to_string(bytes.size()) + "\nscript-xxh3 " + hex(sum) +
+              "\nthumbnail " + std::to_string(picture.size()) + "\nthumbnail-xxh3 " +
+              hex(content_checksum(picture)) + "\n\n";
 
     // The next id; should another program take it first, the one after.
     std::uint64_t next = ids.empty() ? 0 : ids.back();
     for (int attempt = 0;; ++attempt) {
         ++next;
         bool existed = false;
-        if (auto r = write_new(folder / point_name(next), content, existed); !r)
+        if (auto r = write_new(folder / point_name(next), {header, bytes, picture}, existed); !r)
             return r;
         if (!existed)
             break;

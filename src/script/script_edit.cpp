@@ -157,6 +157,13 @@ void ScriptEdit::release()
     if (lock_.held() && watch_ == Watch::Lease)
         native::let_writers_in(lock_.fd());
     lock_.release();
+    watchedSinceRead_ = false;
+}
+
+bool ScriptEdit::unbroken_since_read() const
+{
+    return watchedSinceRead_ && lock_.held() &&
+           (watch_ == Watch::ShareMode || (watch_ == Watch::Lease && !writer_came()));
 }
 
 // --- Who writes the script. --------------------------------------------------------------------
@@ -329,6 +336,8 @@ ScriptResult ScriptEdit::open(Lock keep)
     recover_leftovers(notice);
     if (keep == Lock::Release)
         release();
+    else
+        watchedSinceRead_ = watch_ == Watch::Lease || watch_ == Watch::ShareMode;
     ScriptResult done;
     done.warning = notice;
     return done;
@@ -366,9 +375,16 @@ ScriptResult ScriptEdit::check_unchanged() const
 ScriptResult ScriptEdit::check_locked_unchanged()
 {
     native::Error error;
-    const Code code = compare_open(lock_.fd(), bytes_, read_, error);
-    if (code != Code::Ok)
+    if (unbroken_since_read()) {
+        native::Status locked;
+        if ((error = native::status_of(lock_.fd(), locked)))
+            return compare_failure(Code::ReadFailed, path_, error);
+        if (!native::same_identity(locked, read_) || locked.size != read_.size ||
+            locked.modified != read_.modified)
+            return changed_since_read(path_);
+    } else if (const Code code = compare_open(lock_.fd(), bytes_, read_, error); code != Code::Ok) {
         return compare_failure(code, path_, error);
+    }
     // The locked file is as read; the name must still give it.
     native::Status named;
     if (auto e = native::status_of(path_, named))
@@ -388,58 +404,63 @@ void ScriptEdit::recover_leftovers(std::string& notice)
     if (!points_ || !points_->unavailable().empty())
         return;
     std::error_code ec;
-    fs::path target = fs::canonical(path_, ec);
+    fs::path target = path_;
+    if (native::Status named;
+        !native::status_of(path_, named, false) && named.kind == native::Kind::Link)
+        target = fs::canonical(path_, ec);
     if (ec)
-        target = path_;
+        return;
     const fs::path backup = backup_path(path_);
     std::string backupBytes;
     bool backupRead = false;
-    // The script's staged files lie beside the file it is, the backup's beside the backup.
-    for (const auto& [folder, owner] :
-         {std::pair{folder_of(target), target}, std::pair{folder_of(backup), backup}}) {
-        std::vector<fs::path> found;
+    // The script's staged files lie beside the file it is, the backup's beside the backup:
+    // one folder in all but a link's case.
+    std::vector<fs::path> found;
+    const fs::path folders[] = {folder_of(target), folder_of(backup)};
+    for (const fs::path& folder : folders) {
+        if (&folder != folders && folder == folders[0])
+            break;
         for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
              !ec && it != end; it.increment(ec))
-            if (is_temporary_of(it->path(), owner))
+            if (is_temporary_of(it->path(), target) || is_temporary_of(it->path(), backup))
                 found.push_back(folder / it->path().filename());
-        for (const fs::path& leftover : found) {
-            native::Error error;
-            const int fd = native::open_read_no_link(leftover, error);
-            if (fd < 0)
-                continue;
-            std::string bytes;
-            const native::ReadingFile opened(fd, {});
-            if (!read_file(fd, leftover, bytes))
-                continue;  // no regular file, or too large: not ours to judge
-            if (!backupRead) {
-                if (!read_file(backup, backupBytes))
-                    backupBytes.clear();
-                backupRead = true;
-            }
-            const bool heldElsewhere = bytes == bytes_ ||
-                                       (!backupBytes.empty() && bytes == backupBytes) ||
-                                       points_->keeps(path_, bytes);
-            std::uint64_t id = 0;
-            if (!heldElsewhere) {
-                const std::string noThumbnail;
-                if (const ScriptResult kept =
-                        points_->take(path_, bytes, RestoreTrigger::Recovered, &id, &noThumbnail);
-                    !kept) {
-                    notice += (notice.empty() ? "" : " ") + path_text(leftover) +
-                              ", left by an interrupted save, holds a version of " +
-                              path_text(path_) + " that could not be kept as a restore point (" +
-                              kept.message() + "), so it was left where it is.";
-                    continue;
-                }
-            }
-            if (auto e = native::remove_file(leftover); e && !(e.code == ENOENT && !e.windows))
-                continue;  // tried again at the next open
-            if (!heldElsewhere)
-                notice += (notice.empty() ? "" : " ") + path_text(leftover) +
-                          ", left by an interrupted save, held a version of " + path_text(path_) +
-                          " kept nowhere else: it is now its restore point " + std::to_string(id) +
-                          ".";
+    }
+    for (const fs::path& leftover : found) {
+        native::Error error;
+        const int fd = native::open_read_no_link(leftover, error);
+        if (fd < 0)
+            continue;
+        std::string bytes;
+        const native::ReadingFile opened(fd, {});
+        if (!read_file(fd, leftover, bytes))
+            continue;  // no regular file, or too large: not ours to judge
+        if (!backupRead) {
+            if (!read_file(backup, backupBytes))
+                backupBytes.clear();
+            backupRead = true;
         }
+        const bool heldElsewhere = bytes == bytes_ ||
+                                   (!backupBytes.empty() && bytes == backupBytes) ||
+                                   points_->keeps(path_, bytes);
+        std::uint64_t id = 0;
+        if (!heldElsewhere) {
+            const std::string noThumbnail;
+            if (const ScriptResult kept =
+                    points_->take(path_, bytes, RestoreTrigger::Recovered, &id, &noThumbnail);
+                !kept) {
+                notice += (notice.empty() ? "" : " ") + path_text(leftover) +
+                          ", left by an interrupted save, holds a version of " + path_text(path_) +
+                          " that could not be kept as a restore point (" + kept.message() +
+                          "), so it was left where it is.";
+                continue;
+            }
+        }
+        if (auto e = native::remove_file(leftover); e && !(e.code == ENOENT && !e.windows))
+            continue;  // tried again at the next open
+        if (!heldElsewhere)
+            notice += (notice.empty() ? "" : " ") + path_text(leftover) +
+                      ", left by an interrupted save, held a version of " + path_text(path_) +
+                      " kept nowhere else: it is now its restore point " + std::to_string(id) + ".";
     }
 }
 
@@ -507,9 +528,20 @@ ScriptResult ScriptEdit::put_in_place(TemporaryFile& staged, const fs::path& tar
         // What was swapped out is the script as it was an instant ago. Should the game have
         // saved after the last check, or have begun to write it (its open waits for the lease
         // on that file), its save goes back in place.
+        // Under a watch unbroken since the read, nobody wrote the file in place: a new file
+        // there (a save by rename) is told by its identity alone.
         native::Error error;
         const bool writer = writer_came();
-        if (writer || compare_with(staged.path(), bytes_, read_, error) != Code::Ok) {
+        bool same = false;
+        if (!writer && unbroken_since_read()) {
+            native::Status out;
+            same = !native::status_of(staged.path(), out, false) &&
+                   out.kind == native::Kind::Regular && native::same_identity(out, read_) &&
+                   out.size == read_.size && out.modified == read_.modified;
+        } else if (!writer) {
+            same = compare_with(staged.path(), bytes_, read_, error) == Code::Ok;
+        }
+        if (!same) {
             bool again = false;
             if (auto back = staged.exchange_with(target, again); back || !again) {
                 // The game's save stays under the temporary name rather than be lost; the next

@@ -142,8 +142,11 @@ private:
     ScriptResult check_replaceable(std::filesystem::path& target, native::Status& status) const;
     ScriptResult check_backup(const std::filesystem::path& backup) const;
     // Whether the locked script is still what was read, compared through the lock's
-    // descriptor, and still the file the script's name gives.
+    // descriptor (byte for byte unless the watch held since the read), and still the file the
+    // script's name gives.
     ScriptResult check_locked_unchanged();
+    // Whether the watch over writers has held since the read and still holds.
+    bool unbroken_since_read() const;
     // Puts `staged` in place of `target`, by a swap where the system can, else by a rename.
     ScriptResult put_in_place(TemporaryFile& staged, const std::filesystem::path& target,
                               std::string& warning);
@@ -161,6 +164,10 @@ private:
     bool open_ = false;
     bool absent_ = false;  // open_absent: the script is to be created
     Watch watch_ = Watch::None;
+    // Whether the watch over writers has held without a break since the script was read (the
+    // lease or the share mode taken before the read and kept since): then nobody can have
+    // written it in place, and its identity, size and time tell whether it is still the same.
+    bool watchedSinceRead_ = false;
 };
 
 // The failures of a file that is no longer what was read: written meanwhile, or gone.

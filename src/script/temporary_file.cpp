@@ -153,7 +153,8 @@ void TemporaryFile::forget()
     path_.clear();
 }
 
-ScriptResult TemporaryFile::write(const fs::path& target, std::string_view bytes,
+ScriptResult TemporaryFile::write(const fs::path& target,
+                                  std::initializer_list<std::string_view> pieces,
                                   const native::Attributes* like, const fs::path& named)
 {
     // A fresh name, watched before the file exists.
@@ -183,8 +184,9 @@ ScriptResult TemporaryFile::write(const fs::path& target, std::string_view bytes
         r.reason += leftovers_text(leftovers);
         return r;
     };
-    if (auto e = native::write_all(fd, bytes))
-        return fail("cannot write the new content", e);
+    for (const std::string_view bytes : pieces)
+        if (auto e = native::write_all(fd, bytes))
+            return fail("cannot write the new content", e);
     // The written content's identity, size and time, which nothing after this changes.
     if (auto e = native::status_of(fd, status_))
         return fail("cannot read back the new content's time", e);
@@ -238,11 +240,12 @@ bool TemporaryFile::remove(std::vector<fs::path>& leftovers)
     return removed;
 }
 
-ScriptResult write_new_file(const fs::path& file, std::string_view bytes, bool& existed)
+ScriptResult write_new_file(const fs::path& file, std::initializer_list<std::string_view> pieces,
+                            bool& existed)
 {
     existed = false;
     TemporaryFile staged;
-    if (auto r = staged.write(file, bytes, nullptr, file); !r)
+    if (auto r = staged.write(file, pieces, nullptr, file); !r)
         return r;
     if (auto e = staged.rename_new(file, existed))
         return write_failure(file, "cannot be written", e);

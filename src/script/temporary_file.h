@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,13 @@ public:
     // group, permissions, extended attributes) or keeps it private when there are none,
     // flushes it to disk and closes it. A failure names `named`, the file as the user knows it.
     ScriptResult write(const std::filesystem::path& target, std::string_view bytes,
+                       const native::Attributes* like, const std::filesystem::path& named)
+    {
+        return write(target, {bytes}, like, named);
+    }
+    // The same with the content given in pieces, written one after the other.
+    ScriptResult write(const std::filesystem::path& target,
+                       std::initializer_list<std::string_view> pieces,
                        const native::Attributes* like, const std::filesystem::path& named);
 
     const std::filesystem::path& path() const { return path_; }
@@ -61,8 +69,8 @@ private:
 // Writes `bytes` to `file`, which must not exist yet, as a savegame is written: a temporary
 // file beside it, flushed to disk, renamed into place without replacing anything, the folder
 // flushed. Where `file` exists meanwhile nothing is written and `existed` is set.
-ScriptResult write_new_file(const std::filesystem::path& file, std::string_view bytes,
-                            bool& existed);
+ScriptResult write_new_file(const std::filesystem::path& file,
+                            std::initializer_list<std::string_view> pieces, bool& existed);
 
 // A fresh name for a temporary file beside `file`: short and of fixed length, so that it fits
 // wherever the file's own name fits, and marked with a tag of `file`'s name, so that what an

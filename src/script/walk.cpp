@@ -218,8 +218,8 @@ std::optional<std::string> build_line(std::string_view stored, FieldGroup group,
         std::string built[3];
         for (std::size_t i = 0; i < group.count; ++i) {
             const FieldDef& part = kFields[group.first + i];
-            const auto k =
-                static_cast<std::size_t>(part.form) - static_cast<std::size_t>(ValueForm::PositionX);
+            const auto k = static_cast<std::size_t>(part.form) -
+                           static_cast<std::size_t>(ValueForm::PositionX);
             if (changed.test(group.first + i)) {
                 built[k] = v.*part.text;
                 built[k] += kDecimals;
@@ -252,12 +252,13 @@ std::optional<std::string> written_line(std::size_t field, const SaveValues& val
                                         const SaveValues& asRead, const SaveLines& lines)
 {
     SectionWalk walk;
-    for (const std::string& line : lines.lines) {
+    for (const std::string_view line : lines.lines) {
         if (walk.section() == ScriptSection::Done)
             break;
         const FieldGroup group = walk.step(line);
         if (group && field >= group.first && field < group.first + group.count)
-            return build_line(line, group, values, changed_fields(values, asRead)).value_or(line);
+            return build_line(line, group, values, changed_fields(values, asRead))
+                .value_or(std::string(line));
     }
     return std::nullopt;
 }
@@ -266,7 +267,7 @@ FieldMask fields_with_lines(const SaveLines& lines)
 {
     FieldMask found;
     SectionWalk walk;
-    for (const std::string& line : lines.lines) {
+    for (const std::string_view line : lines.lines) {
         if (walk.section() == ScriptSection::Done)
             break;
         const FieldGroup group = walk.step(line);
@@ -279,7 +280,7 @@ FieldMask fields_with_lines(const SaveLines& lines)
 bool looks_like_a_savegame(const SaveLines& lines)
 {
     SectionWalk walk;
-    for (const std::string& line : lines.lines) {
+    for (const std::string_view line : lines.lines) {
         if (walk.step(line) || walk.section() != ScriptSection::Main)
             return true;
     }

@@ -59,7 +59,7 @@ std::string render(const SaveValues& values, const SaveValues& asRead, const Sav
 {
     const FieldMask changed = changed_fields(values, asRead);
     std::size_t size = 0;
-    for (const auto& line : lines.lines)
+    for (const std::string_view line : lines.lines)
         size += line.size() + 2;
     std::string out;
     out.reserve(size + 256);
@@ -67,7 +67,7 @@ std::string render(const SaveValues& values, const SaveValues& asRead, const Sav
     // Every matching line is rewritten, not only the first; each is tested as it was read.
     SectionWalk walk;
     for (std::size_t k = 0; k < lines.lines.size(); ++k) {
-        const std::string& line = lines.lines[k];
+        const std::string_view line = lines.lines[k];
         std::optional<std::string> built;
         if (const FieldGroup group = walk.step(line))
             built = build_line(line, group, values, changed);
@@ -81,8 +81,8 @@ std::string render(const SaveValues& values, const SaveValues& asRead, const Sav
 
 void take(SaveLines& lines, std::vector<std::pair<std::size_t, std::string>>& rebuilt)
 {
-    for (auto& [k, line] : rebuilt)
-        lines.lines[k] = std::move(line);
+    for (const auto& [k, line] : rebuilt)
+        lines.lines.assign(k, line);
 }
 
 }  // namespace

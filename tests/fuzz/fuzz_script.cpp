@@ -276,8 +276,8 @@ void check_line_form(std::string_view script, const std::vector<std::string>& mo
 void check_written_shape(const std::string& written, const SaveLines& after)
 {
     std::string expected;
-    for (const auto& line : after.lines)
-        expected += line + "\r\n";
+    for (const std::string_view line : after.lines)
+        expected.append(line).append("\r\n");
     EXPECT(written == expected);
     std::size_t crs = 0;
     for (std::size_t i = 0; i < written.size(); ++i) {
@@ -448,8 +448,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto written = render_script(values, asRead, store);
         EXPECT(store == lines);
         std::string joined;
-        for (const auto& line : lines.lines)
-            joined += line + "\r\n";
+        for (const std::string_view line : lines.lines)
+            joined.append(line).append("\r\n");
         EXPECT(written == joined);
         SaveValues reread_values = values;
         SaveLines reread_lines;
@@ -470,7 +470,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         values.charBackpack = backpack;
 
     const bool writable = lines.count <= SaveLines::kCapacity &&
-                          !has_line_break_in_a_line(values, asRead, lines.lines);
+                          !has_line_break_in_a_line(values, asRead, lines.lines.copy());
     const auto check = check_writable(values, asRead, lines);
     EXPECT(check.ok() == writable);
     if (!check.ok()) {
@@ -489,7 +489,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t k = 0; k < lines.lines.size(); ++k) {
             bool matched = false;
             const auto expected =
-                model_rewrite(lines.lines[k], section, values, asRead, matched);
+                model_rewrite(std::string(lines.lines[k]), section, values, asRead, matched);
             EXPECT(store.lines[k] == expected);
             if (!matched)
                 EXPECT(store.lines[k] == without_leading_blanks(model[k]));

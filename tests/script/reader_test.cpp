@@ -213,8 +213,8 @@ TEST(ReaderLines, KeepsEveryByteOfALine)
     read_script(bytes, v, lines);
     ASSERT_EQ(lines.count, 6u);
     std::string joined;
-    for (const auto& l : lines.lines)
-        joined += l + "\r\n";
+    for (const std::string_view l : lines.lines)
+        joined.append(l).append("\r\n");
     EXPECT_EQ(joined, bytes);
     EXPECT_EQ(v.objective, "Nach S\xfc"
                            "den, \xfc"

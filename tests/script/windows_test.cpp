@@ -190,7 +190,7 @@ TEST(WindowsReplace, SaveReplacesALongerExistingScriptWhole)
     ScriptEdit edit(script);
     ASSERT_TRUE(open_save(edit, v, lines));
     const SaveValues asRead = v;
-    lines.lines[1] = "short";
+    lines.lines.assign(1, "short");
     ASSERT_TRUE(Save_save(edit, v, asRead, lines));
     EXPECT_EQ(win32_read(script), crlf({".settimeofday 1.000000", "short", "c"}));
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Slot5.n"});
@@ -386,7 +386,7 @@ TEST(WindowsNames, FoldersOutsideTheAnsiCodePageWork)
     const SaveValues asRead = v;
     EXPECT_TRUE(opened.warning.empty()) << opened.warning;
     EXPECT_EQ(win32_read(script), "a\r\nb\r\n") << "rewritten in place, with CR LF";
-    lines.lines[0] = "changed";
+    lines.lines.assign(0, "changed");
     ASSERT_TRUE(Save_save(edit, v, asRead, lines, backup_path(script)));
     EXPECT_EQ(win32_read(script), "changed\r\nb\r\n");
     EXPECT_EQ(win32_read(backup_path(script)), "a\r\nb\r\n");

@@ -197,7 +197,7 @@ TEST_P(RoundTrip, OnlyTheLinesOfTheEditedValueChange)
     SaveValues asRead;
     SaveLines lines;
     read_script(data_bytes("script/decimals.n"), asRead, lines);
-    std::vector<std::string> expected = lines.lines;
+    std::vector<std::string> expected = lines.lines.copy();
     for (const auto& [from, to] : c.changes) {
         bool found = false;
         for (auto& line : expected) {
