@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "script/save_values.h"
@@ -28,6 +29,26 @@ constexpr bool is_number(std::string_view text, NumberKind kind)
         return digits(text);
     return kind == NumberKind::Decimal && digits(text.substr(0, dot)) &&
            digits(text.substr(dot + 1));
+}
+
+// A number as the game writes it into an energy or position line, with six decimals: "120"
+// becomes "120.000000" and "120.5" becomes "120.500000". More decimals than six are kept as
+// given, never rounded. Text that is no number is written as the game's own editor wrote any
+// text, with ".000000" after it.
+inline std::string in_game_form(std::string_view text)
+{
+    constexpr std::string_view kSixZeros = "000000";
+    std::string out(text);
+    const auto dot = text.find('.');
+    if (dot == std::string_view::npos || !is_number(text, NumberKind::Decimal)) {
+        out += '.';
+        out += kSixZeros;
+        return out;
+    }
+    const std::size_t decimals = text.size() - dot - 1;
+    if (decimals < kSixZeros.size())
+        out += kSixZeros.substr(decimals);
+    return out;
 }
 
 // What a field of `kind` expects, with an example: "a whole number such as 250 or -4".
