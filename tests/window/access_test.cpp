@@ -91,7 +91,7 @@ TEST_F(Access, ANumberFieldThatHoldsNoNumberSaysWhatSaveWillWrite)
     QTest::keyClicks(energy, "7x");
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(energy);
     ASSERT_TRUE(a);
-    const QString said = "\"7x\" is not a whole number; Save writes .setenergy 7x.000000";
+    const QString said = "\"7x\" is not a decimal number; Save writes .setenergy 7x.000000";
     EXPECT_EQ(a->text(QAccessible::Description), said);
     EXPECT_EQ(energy->toolTip(), said);
     EXPECT_NE(energy->palette().color(QPalette::Base), plain);
@@ -188,14 +188,16 @@ TEST_F(Access, EachGroupIsNamedByItsCaptionAndTheNameFollowsIt)
     QWidget* group = window->control("pfsavegame");
     window->controller().pickSavegame(2);
     EXPECT_EQ(nameOf(group), "Savegame - 3");
-    const QString time = QTime::currentTime().toString("HH:mm");
+    const QTime before = QTime::currentTime();
     button("cmdsave")->click();
     const QString saved = nameOf(group);
-    EXPECT_TRUE(saved == "Savegame - 3 (saved " + time + ")" ||
-                saved == "Savegame - 3 (saved " + QTime::currentTime().toString("HH:mm") + ")")
+    const QTime at = QTime::fromString(saved.mid(20, 8), "HH:mm:ss");
+    EXPECT_TRUE(saved.startsWith("Savegame - 3 (saved ") && saved.size() == 29 && at.isValid() &&
+                at >= QTime(before.hour(), before.minute(), before.second()))
         << saved.toStdString();
     button("cmdloadback")->click();
-    EXPECT_EQ(nameOf(group), "Savegame - 3 (from backup)");
+    EXPECT_EQ(nameOf(group), "Savegame - 3 (from the backup of " + saved.mid(20, 8) +
+                                 "; Save writes it)");
 }
 
 TEST_F(Access, TheFocusStartsOnTheFirstControlOfTheTabOrderThatCanTakeIt)
