@@ -22,9 +22,11 @@
 #include "controls/pflabel.h"
 #include "controls/powerframe.h"
 #include "controls/property_bag.h"
+#include "controls/reading_order.h"
 #include "controls/twips.h"
 #include "controls/vbcolor.h"
 #include "window/artwork.h"
+#include "window/drop_down_list.h"
 #include "window/image_control.h"
 
 namespace vandralis {
@@ -55,7 +57,8 @@ frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-    auto* client = new QWidget(this);
+    // The client area, whose groups a screen reader meets in reading order.
+    auto* client = new Panel(this);
     client->setObjectName("frmmain");
     client->setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
     setCentralWidget(client);
@@ -70,6 +73,7 @@ frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent)
     createMenu();
     createControls();
     setTabOrder();
+    describeForScreenReaders();
     controller_ = std::make_unique<SavegameController>(*this, dialogs, std::move(settings));
     wireEvents();
     addShortcuts();
@@ -230,8 +234,7 @@ QLineEdit* frmmain::createTextBox(const ControlSpec& spec, QWidget* container)
 
 QComboBox* frmmain::createComboBox(const ControlSpec&, QWidget* container)
 {
-    auto* list = new QComboBox(container);
-    list->setEditable(false);
+    auto* list = new DropDownList(container);
     for (const std::string_view owner : kBackpackOwners)
         list->addItem(QString::fromLatin1(owner.data(), static_cast<qsizetype>(owner.size())), 0);
     list->setCurrentIndex(-1);
@@ -335,7 +338,7 @@ void frmmain::createControls()
             break;
         }
         case ControlKind::CommandButton: widget = createButton(spec, container); break;
-        case ControlKind::PictureBox: widget = new QWidget(container); break;
+        case ControlKind::PictureBox: widget = new Panel(container); break;
         case ControlKind::Image: widget = createImage(spec, container); break;
         case ControlKind::Label: widget = createLabel(spec, container); break;
         }
@@ -373,6 +376,18 @@ void frmmain::setTabOrder()
         previous = image;
     }
     imgsave_.front()->setFocusPolicy(Qt::StrongFocus);
+}
+
+void frmmain::describeForScreenReaders()
+{
+    // Each container lists its controls in reading order, not in the order the design makes
+    // them in (the last thumbnail first, the island before the main values).
+    int place = 0;
+    for (const TabStop& stop : mainWindowReadingOrder())
+        setReadingPlace(control(stop.name, stop.index), place++);
+    for (const CaptionOf& caption : mainWindowCaptions())
+        qobject_cast<pflabel*>(control(caption.caption.name, caption.caption.index))
+            ->addBuddy(control(caption.field.name, caption.field.index));
 }
 
 void frmmain::focusThumbnail(int index) { imgsave_.at(index)->setFocus(Qt::OtherFocusReason); }

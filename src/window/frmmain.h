@@ -89,6 +89,8 @@ private:
     void createControls();
     void createMenu();
     void setTabOrder();
+    // The reading order and the captions' fields, as screen readers are told them.
+    void describeForScreenReaders();
     void wireEvents();
     // Ctrl+S, and Alt+F and F10 for the File menu.
     void addShortcuts();
