@@ -26,9 +26,10 @@ a11y_text() {
 a11y_role() {
   a11y_call "$1" "$2" org.a11y.atspi.Accessible.GetRoleName | sed -E "s/^\('(.*)',\)$/\1/"
 }
-# The text the accessible $1 $2 holds (a text box's).
+# The text the accessible $1 $2 holds (a text box's): from 0 to the end, -1, which gdbus takes
+# for an option unless told that the arguments begin.
 a11y_get_text() {
-  a11y_call "$1" "$2" org.a11y.atspi.Text.GetText 0 -1 | sed -E "s/^\('(.*)',\)$/\1/"
+  a11y_call "$1" "$2" org.a11y.atspi.Text.GetText -- 0 -1 | sed -E "s/^\('(.*)',\)$/\1/"
 }
 # The children of the accessible $1 $2, one "bus path" a line. gdbus names the type of the
 # first one only: [(':1.0', objectpath '/a'), (':1.0', '/b')].
@@ -52,11 +53,11 @@ a11y_state() {
 }
 a11y_checked() { a11y_state "$1" "$2" 4; }
 a11y_sensitive() { a11y_state "$1" "$2" 24; }
-# The objects the accessible $1 $2 is the label of (AT-SPI's relation LABEL_FOR, 2), one
+# The objects the accessible $1 $2 is the label of (AT-SPI's relation LABEL_FOR, 1), one
 # "bus path" a line.
 a11y_label_for() {
   a11y_call "$1" "$2" org.a11y.atspi.Accessible.GetRelationSet |
-    sed -nE 's/.*\(uint32 2, \[([^]]*)\]\).*/\1/p' |
+    sed -nE 's/.*\(uint32 1, \[([^]]*)\]\).*/\1/p' |
     { grep -oE "\('[^']+', (objectpath )?'[^']+'\)" || true; } |
     sed -E "s/^\('([^']+)', (objectpath )?'([^']+)'\)$/\1 \3/"
 }
@@ -99,4 +100,26 @@ a11y_click() {
   [ -n "$h" ] || return 1
   xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 1
   sleep 0.3
+}
+# Every accessible below $1 $2, breadth first, one "bus path<TAB>role<TAB>name" a line; the
+# insides of menus and lists are left out (each object asked about costs three calls).
+a11y_dump() {
+  local queue next bus path role
+  queue=$(a11y_children "$1" "$2")
+  while [ -n "$queue" ]; do
+    next=
+    while read -r bus path; do
+      role=$(a11y_role "$bus" "$path")
+      printf '%s %s\t%s\t%s\n' "$bus" "$path" "$role" "$(a11y_text "$bus" "$path" Name)"
+      case $role in
+        "menu bar" | "popup menu" | list | "push button" | label | text | "check box") ;;
+        *) next+=$(a11y_children "$bus" "$path")$'\n' ;;
+      esac
+    done <<< "$queue"
+    queue=$(grep -v '^$' <<< "$next" || true)
+  done
+}
+# From a dump ($1, a file), "bus path" of the first accessible of role $2 named exactly $3.
+a11y_in_dump() {
+  awk -F '\t' -v role="$2" -v name="$3" '$2 == role && $3 == name { print $1; exit }' "$1"
 }
