@@ -56,18 +56,18 @@ constexpr std::string_view number_expected(NumberKind kind)
 {
     switch (kind) {
     case NumberKind::Whole: return "a whole number such as 250 or -4";
-    case NumberKind::Decimal: return "a decimal number such as 720.000000 or -123.5";
+    case NumberKind::Decimal: return "a number such as 250, 120.5 or -123.456789";
     case NumberKind::None: break;
     }
     return "any text";
 }
 
-// The kind's name alone: "a whole number", "a decimal number".
+// The kind's name alone: "a whole number", "a number".
 constexpr std::string_view number_kind_name(NumberKind kind)
 {
     switch (kind) {
     case NumberKind::Whole: return "a whole number";
-    case NumberKind::Decimal: return "a decimal number";
+    case NumberKind::Decimal: return "a number";
     case NumberKind::None: break;
     }
     return "text";

@@ -183,7 +183,7 @@ question=$(wait_window '^Vandralis - Savegame editor$') || fail "Save did not as
 read -r qbus qlabel < <(a11y_find 'game cannot read as numbers') ||
   fail "no question to read"
 asked=$(a11y_text "$qbus" "$qlabel" Name)
-[[ $asked == *'Energy: "abc" is not a decimal number; Save writes .setenergy abc.000000'* ]] ||
+[[ $asked == *'Energy: "abc" is not a number; Save writes .setenergy abc.000000'* ]] ||
   fail "the question says: $asked"
 xdotool windowactivate --sync "$question" 2>/dev/null || true
 keys Return  # Cancel, the default

@@ -363,8 +363,9 @@ TEST_F(Controller, AMissingScriptOffersNoFieldAndNoSave)
         SCOPED_TRACE(std::string(kFields[i].name));
         EXPECT_FALSE(ui.available[i]);
         EXPECT_EQ(ui.unavailableWhy[i], "This slot has no savegame");
-        if (kFields[i].text)
+        if (kFields[i].text) {
             EXPECT_EQ(ui.texts[i], "");
+        }
     }
     EXPECT_FALSE(ui.flag("charCanFly"));
     EXPECT_EQ(ui.choice("charBackpack"), -1);
@@ -621,20 +622,20 @@ TEST_F(Controller, ANumberFieldThatHoldsNoNumberIsMarkedAndSavedOnlyWhenThePlaye
     c.imgsave_MouseUp(0, 1, 0, 0, 0);
     ui.text("charEnergy") = "abc";
     c.fieldEdited(field_index("charEnergy"));
-    const QString energy = "\"abc\" is not a decimal number; Save writes .setenergy abc.000000";
+    const QString energy = "\"abc\" is not a number; Save writes .setenergy abc.000000";
     EXPECT_EQ(ui.warning("charEnergy"), energy);
     ui.text("charPosX") = "120.25";
     c.fieldEdited(field_index("charPosX"));
     EXPECT_EQ(ui.warning("charPosX"), "") << "a decimal is a number";
     ui.text("charPosY") = "4.5x";
     c.fieldEdited(field_index("charPosY"));
-    const QString position = "\"4.5x\" is not a decimal number; Save writes .setposition "
+    const QString position = "\"4.5x\" is not a number; Save writes .setposition "
                              "120.250000 4.5x.000000 330.750000";
     EXPECT_EQ(ui.warning("charPosY"), position);
     ui.text("timeOfDay") = "noon";
     c.fieldEdited(field_index("timeOfDay"));
     EXPECT_EQ(ui.warning("timeOfDay"),
-              "\"noon\" is not a decimal number; Save writes .settimeofday noon");
+              "\"noon\" is not a number; Save writes .settimeofday noon");
     ui.text("timeOfDay") = "720.5";
     c.fieldEdited(field_index("timeOfDay"));
     EXPECT_EQ(ui.warning("timeOfDay"), "") << "a number clears the mark";
@@ -1087,8 +1088,9 @@ TEST_F(Controller, AnUnreadableScriptOrBackupIsReportedAndTheFieldsStay)
         // A savegame that cannot be read shows nothing, never the one picked before.
         EXPECT_EQ(fake.text("objective"), k.backup ? "the script" : "");
         EXPECT_EQ(fake.isAvailable("objective"), k.backup);
-        if (!k.backup)
+        if (!k.backup) {
             EXPECT_EQ(fake.whyUnavailable("objective"), "This savegame could not be read");
+        }
         EXPECT_EQ(fake.saveEnabled, k.backup);
     }
 }

@@ -94,7 +94,7 @@ TEST_F(Access, ANumberFieldThatHoldsNoNumberSaysWhatSaveWillWrite)
     QTest::keyClicks(energy, "7x");
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(energy);
     ASSERT_TRUE(a);
-    const QString said = "\"7x\" is not a decimal number; Save writes .setenergy 7x.000000";
+    const QString said = "\"7x\" is not a number; Save writes .setenergy 7x.000000";
     EXPECT_EQ(a->text(QAccessible::Description), said);
     EXPECT_EQ(energy->toolTip(), said);
     EXPECT_NE(energy->palette().color(QPalette::Base), plain);
