@@ -53,14 +53,14 @@ QString savegameCaption(int slotnr)
                                     : QStringLiteral("Savegame - %1").arg(slotnr);
 }
 
-// A moment as a caption tells it, to the second: "08:20:15" today, with the date before it on
-// another day.
+// A moment as a caption tells it, to the second: "08:20:15" today, "2026-12-11 08:20:15" on
+// another day; a date of the same length in every language, so that the longest caption still
+// fits the group's frame.
 QString momentText(const QDateTime& moment)
 {
-    const QString time = moment.time().toString(QStringLiteral("HH:mm:ss"));
     if (moment.date() == QDate::currentDate())
-        return time;
-    return QLocale().toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') + time;
+        return moment.time().toString(QStringLiteral("HH:mm:ss"));
+    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // What a thumbnail's slot holds: when its savegame was saved, or that it has none (a picture
@@ -626,8 +626,8 @@ void SavegameController::cmdloadback_Click()
     updateWarnings(FieldMask().set());
     // How old the values are, and that they are not in the savegame until Save writes them.
     const QString made = momentText(QFileInfo(files.backup).lastModified());
-    note_ = canSave ? QStringLiteral("from the backup of %1; Save writes it").arg(made)
-                    : QStringLiteral("from the backup of %1").arg(made);
+    note_ = canSave ? QStringLiteral("backup of %1; Save writes it").arg(made)
+                    : QStringLiteral("backup of %1").arg(made);
     showCaption();
     ui_.clearEditHistory();
     updateUnsavedEdits();

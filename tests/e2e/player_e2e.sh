@@ -158,11 +158,11 @@ done
 [ -n "$found" ] || fail "after Save: $named"
 click "${loadbackup[@]}"
 made=$(date -r "$save/Slot1.bak" +%H:%M:%S)
-name_becomes "$bus" "$group" "Savegame - 1 (from the backup of $made; Save writes it)" ||
+name_becomes "$bus" "$group" "Savegame - 1 (backup of $made; Save writes it)" ||
   fail "after Load backup: $(a11y_text "$bus" "$group" Name)"
 printf '; saved again by the game\r\n' >> "$save/Slot1.n"
 name_becomes "$bus" "$group" \
-  "Savegame - 1 (from the backup of $made; Save writes it) (changed on disk; F5 reads it again)" ||
+  "Savegame - 1 (backup of $made; Save writes it) (changed on disk; F5 reads it again)" ||
   fail "after the game saved: $(a11y_text "$bus" "$group" Name)"
 thumbnail 4
 name_becomes "$bus" "$group" "Savegame - 5 (no savegame)" ||

@@ -1142,9 +1142,7 @@ TEST_F(Controller, TheCaptionTellsWhatTheFieldsShowOfThePickedSavegame)
     EXPECT_EQ(ui.pickedThumbnail, 4);
     // A backup with no savegame to write it into: its age, and no word of Save.
     c.cmdloadback_Click();
-    EXPECT_EQ(ui.caption, "Savegame - 5 (from the backup of " +
-                              QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat) +
-                              " 04:12:09)");
+    EXPECT_EQ(ui.caption, "Savegame - 5 (backup of 2024-03-05 04:12:09)");
     EXPECT_FALSE(ui.unsavedEdits) << "nothing Save could write";
 
     c.imgsave_MouseUp(2, 1, 0, 0, 0);
@@ -1160,14 +1158,14 @@ TEST_F(Controller, TheCaptionTellsWhatTheFieldsShowOfThePickedSavegame)
     // The backup the Save made: how old it is, and that Save writes it.
     c.cmdloadback_Click();
     const QString made = QFileInfo(f.saveFile("Slot3.bak")).lastModified().toString("HH:mm:ss");
-    EXPECT_EQ(ui.caption, "Savegame - 3 (from the backup of " + made + "; Save writes it)");
+    EXPECT_EQ(ui.caption, "Savegame - 3 (backup of " + made + "; Save writes it)");
     EXPECT_EQ(ui.text("objective"), "script") << "the backup holds the script as it was saved";
     EXPECT_TRUE(ui.unsavedEdits) << "the backup's values are not in the savegame yet";
     // A Load backup that fails changes nothing.
     ASSERT_TRUE(QFile::remove(f.saveFile("Slot3.bak")));
     c.cmdloadback_Click();
     EXPECT_EQ(dialogs.count("warn"), 1);
-    EXPECT_EQ(ui.caption, "Savegame - 3 (from the backup of " + made + "; Save writes it)");
+    EXPECT_EQ(ui.caption, "Savegame - 3 (backup of " + made + "; Save writes it)");
     // The next pick, of the same savegame too, shows the plain caption again.
     c.imgsave_MouseUp(2, 1, 0, 0, 0);
     EXPECT_EQ(ui.caption, "Savegame - 3");

@@ -199,7 +199,7 @@ TEST_F(Access, EachGroupIsNamedByItsCaptionAndTheNameFollowsIt)
                 at >= QTime(before.hour(), before.minute(), before.second()))
         << saved.toStdString();
     button("cmdloadback")->click();
-    EXPECT_EQ(nameOf(group), "Savegame - 3 (from the backup of " + saved.mid(20, 8) +
+    EXPECT_EQ(nameOf(group), "Savegame - 3 (backup of " + saved.mid(20, 8) +
                                  "; Save writes it)");
 }
 

@@ -7,11 +7,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 
+#include "controls/powerframe.h"
+#include "controls/picture_box.h"
+#include "controls/vb_label.h"
 #include "window/frmmain.h"
 #include "window_fixture.h"
 
@@ -228,6 +233,33 @@ TEST_F(Edit, AFieldTheSavegameLacksIsUnavailableAndSaysWhy)
     EXPECT_EQ(txt(13)->text(), "500");
     EXPECT_EQ(txt(13)->toolTip(), "");
     EXPECT_EQ(description(txt(13)), "");
+}
+
+// The longest caption the group can get, the quick-save's backup of another day loaded and the
+// game's save since, is read whole: its frame holds it.
+TEST_F(Edit, TheLongestCaptionFitsItsFrame)
+{
+    f.writeSave("Quicksave.n", scriptText({}));
+    f.writeSave("Quicksave.bak", scriptText({}));
+    {
+        QFile backup(f.saveFile("Quicksave.bak"));
+        ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(backup.setFileTime(QDateTime(QDate(2024, 11, 28), QTime(22, 58, 58)),
+                                       QFileDevice::FileModificationTime));
+    }
+    start();
+    window->controller().pickSavegame(20);
+    button("cmdloadback")->click();
+    ScriptSpec later;
+    later.objective = "saved by the game";
+    f.writeSave("Quicksave.n", scriptText(later));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caption().contains("changed on disk"); }, 3000));
+    EXPECT_EQ(caption(), "Savegame - Quicksave (backup of 2024-11-28 22:58:58; Save writes it) "
+                         "(changed on disk; F5 reads it again)");
+    auto* frame = qobject_cast<Powerframe*>(window->control("pfsavegame"));
+    const QRect text = frame->lbl()->geometry().translated(frame->pct()->pos());
+    // The frame's right line lies two pixels inside its edge.
+    EXPECT_LT(text.right(), frame->width() - 2) << text.right() << " of " << frame->width();
 }
 
 }  // namespace
