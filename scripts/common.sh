@@ -7,9 +7,11 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libxxhash-dev libgtest-dev libgmock-de
 # A real X server and input events for the end-to-end test; strace to see the calls a save makes;
 # a session bus, the accessibility bus and gdbus to read the window as a screen reader does;
 # qt6ct for a dark palette; setfacl (acl) and chattr (e2fsprogs) to give a savegame an access
-# list and a folder append-only, as a save must cope with.
+# list and a folder append-only, as a save must cope with; openbox, a window manager, for focus,
+# activation and menus as a desktop gives them; valgrind to see damaged pictures decoded
+# without reading memory nothing wrote.
 E2E_PACKAGES=(xvfb xauth xdotool x11-utils strace imagemagick dbus-daemon dbus-session-bus-common
-  at-spi2-core libglib2.0-bin qt6ct acl e2fsprogs)
+  at-spi2-core libglib2.0-bin qt6ct acl e2fsprogs openbox valgrind)
 # Building and checking the Debian package.
 PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils appstream groff-base lintian)
 # Checks over the source tree.

@@ -76,10 +76,11 @@ byte for byte to its backup (the same name with the extension .bak). Only the li
 a changed value are rewritten; every other line is written back exactly as it was read, less
 its leading blanks. Every field named must have its line in the script.
 
-Values: the energies, the positions and charMaxArtefacts take a whole number (250, -4);
-timeOfDay and the directions a decimal number (720.000000, -123.5); objective any text in
-UTF-8 that fits Windows-1252, without a line break or a double quote. charCanFly takes true
-or false; charBackpack takes -1, 0, 1 or 2 (-1 leaves the line as it is).
+Values: charMaxArtefacts takes a whole number (12, -4); the energies, the positions,
+timeOfDay and the directions a number with or without decimals (250, 120.5, -123.456789),
+the energies and positions written with six decimals; objective any text in UTF-8 that fits
+Windows-1252, without a line break or a double quote. charCanFly takes true or false;
+charBackpack takes -1, 0, 1 or 2 (-1 leaves the line as it is).
 
   --no-backup  make no backup copy
   --no-restore-point

@@ -8,15 +8,62 @@
 #include "controls/vb_variant.h"
 #include "controls/vbcolor.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace vandralis {
 
-namespace {}  // namespace
+namespace {
+
+// What a screen reader meets of a caption: a label with its text, labelling its fields, and
+// nothing of the widgets it is drawn with.
+class CaptionAccessible : public QAccessibleWidget {
+public:
+    explicit CaptionAccessible(pflabel* label) : QAccessibleWidget(label, QAccessible::StaticText)
+    {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return caption()->Caption();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override
+    {
+        QList<QPair<QAccessibleInterface*, QAccessible::Relation>> related;
+        if (match & QAccessible::Labelled)
+            for (QWidget* field : caption()->buddies())
+                if (QAccessibleInterface* other = QAccessible::queryAccessibleInterface(field))
+                    related.append({other, QAccessible::Labelled});
+        return related;
+    }
+
+private:
+    const pflabel* caption() const { return static_cast<const pflabel*>(widget()); }
+};
+
+QAccessibleInterface* captionAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("vandralis::pflabel") && object && object->isWidgetType())
+        return new CaptionAccessible(static_cast<pflabel*>(object));
+    return nullptr;
+}
+
+}  // namespace
 
 pflabel::pflabel(QWidget* parent) : UserControl(parent)
 {
+    static const bool registered = [] {
+        QAccessible::installFactory(captionAccessible);
+        return true;
+    }();
+    (void)registered;
+
     // The client area inside the border; it clips the label when the border takes room.
     client_ = new QWidget(this);
     addOwnElement(client_);
@@ -92,6 +139,17 @@ void pflabel::setCaption(const QString& New_Caption)
     lbl_->setCaption(New_Caption);
     PropertyChanged(QStringLiteral("Caption"));
     UserControl_Resize();
+}
+
+void pflabel::addBuddy(QWidget* field) { buddies_.append(QPointer<QWidget>(field)); }
+
+QList<QWidget*> pflabel::buddies() const
+{
+    QList<QWidget*> fields;
+    for (const QPointer<QWidget>& field : buddies_)
+        if (field)
+            fields << field.data();
+    return fields;
 }
 
 void pflabel::setPicture(const QPixmap& New_Picture)

@@ -4,14 +4,17 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QList>
 #include <QPixmap>
+#include <QPointer>
 
 namespace vandralis {
 
 class VbLabel;
 
 // A field caption: one label that sizes itself to its text on one line, the control always
-// exactly as large as the label. The label's mouse events are raised as the control's, with the
+// exactly as large as the label. A screen reader meets it as a label with its caption, the
+// label of the fields given as its buddies. The label's mouse events are raised as the control's, with the
 // label's own arguments: Button 1 left, 2 right, 4 middle; Shift 1 Shift, 2 Ctrl, 4 Alt; X and Y
 // in twips from the label's top-left corner.
 class pflabel : public UserControl {
@@ -52,6 +55,10 @@ public:
 
     VbLabel* lbl() const { return lbl_; }
 
+    // `field` is one of the fields this caption labels, as screen readers are told.
+    void addBuddy(QWidget* field);
+    QList<QWidget*> buddies() const;
+
 signals:
     void Click();
     void DblClick();
@@ -72,6 +79,7 @@ private:
     qint16 borderStyle_ = 0;
     QPixmap picture_;
     bool pressedLeft_ = false;
+    QList<QPointer<QWidget>> buddies_;
 };
 
 }  // namespace vandralis

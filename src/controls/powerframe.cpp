@@ -11,24 +11,40 @@
 #include "controls/vbcolor.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 
 #include <exception>
+
+#include "controls/reading_order.h"
 
 namespace vandralis {
 
 namespace {
 
-// What a screen reader meets of a frame: a group named by its caption.
-class GroupAccessible : public QAccessibleWidget {
+// What a screen reader meets of a frame: a group named by its caption, holding the controls
+// placed inside it in reading order, and nothing of the surface the frame is drawn on.
+class GroupAccessible : public ContainerAccessible {
 public:
-    explicit GroupAccessible(Powerframe* frame) : QAccessibleWidget(frame, QAccessible::Grouping) {}
+    explicit GroupAccessible(Powerframe* frame) : ContainerAccessible(frame, QAccessible::Grouping)
+    {}
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return static_cast<const Powerframe*>(widget())->Caption();
-        return QAccessibleWidget::text(t);
+            return frame()->Caption();
+        return ContainerAccessible::text(t);
     }
+
+protected:
+    QList<QWidget*> controls() const override
+    {
+        QList<QWidget*> contained;
+        for (int i = 0; i < frame()->containedCount(); ++i)
+            if (QWidget* w = frame()->containedControl(i))
+                contained << w;
+        return contained;
+    }
+
+private:
+    const Powerframe* frame() const { return static_cast<const Powerframe*>(widget()); }
 };
 
 QAccessibleInterface* groupAccessible(const QString& className, QObject* object)

@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
-#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +21,8 @@ public:
     virtual void setSaveEnabled(bool enabled) = 0;           // cmdsave
     virtual void setLoadBackupEnabled(bool enabled) = 0;     // cmdloadback
     virtual void setRestorePointsEnabled(bool enabled) = 0;  // mnurestore
-    virtual bool createBackupTicked() const = 0;             // chkback
+    virtual void setReloadEnabled(bool enabled) = 0;         // mnureload
+    virtual bool createBackupTicked() const = 0;          // chkback
 
     // The value fields, by their row in kFields: a text box for a text field, the check box
     // for a flag, the list for a choice (-1: nothing selected).
@@ -35,8 +35,15 @@ public:
     // What the user calls a field, from its caption and group: "Character position X".
     virtual QString fieldName(std::size_t field) const = 0;
     // Marks a number field whose text is not a number of its kind, with `warning` saying what
-    // Save will write; an empty warning clears the mark. Save still writes what the field holds.
+    // Save will write; an empty warning clears the mark.
     virtual void setFieldWarning(std::size_t field, const QString& warning) = 0;
+    // Offers field `field` for editing, or not: an unavailable field is greyed, and `why` is
+    // its tooltip and its description for screen readers ("This savegame has no island").
+    virtual void setFieldAvailable(std::size_t field, bool available, const QString& why) = 0;
+    // Whether the fields hold edits that Save has not written: the window's title marks them.
+    virtual void setUnsavedEdits(bool unsaved) = 0;
+    // The fields now show a savegame as read: the edits before cannot be undone any more.
+    virtual void clearEditHistory() = 0;
 
     // The size of a thumbnail on the screen, in device pixels: pictures are decoded to it.
     virtual QSize thumbnailSize() const = 0;
@@ -53,14 +60,24 @@ public:
     virtual void closeWindow() = 0;
 };
 
+// A value that restoring a point would change: what the field shows after restoring it, and
+// what it shows now.
+struct RestoreChange {
+    QString field;  // what the user calls it: "Energy"
+    QString after;
+    QString now;
+    bool operator==(const RestoreChange&) const = default;
+};
+
 // One restore point of a savegame as the window lists it.
 struct RestoreChoice {
     std::uint64_t id = 0;
-    QString time;            // when it was kept, in the user's locale
-    QString trigger;         // what made it, in words: "Before a Save in the editor"
-    bool sameAsNow = false;  // the savegame holds exactly this now
-    QStringList changes;     // what restoring it would change, a field a line: "Energy: 100 → 90"
-    QImage thumbnail;        // as it was then; null where none was kept
+    QString time;         // when it was kept, in the user's locale, with seconds
+    QString trigger;      // what made it, in words: "Before a Save in the editor"
+    bool sameAsNow = false;   // the savegame holds exactly this now
+    bool firstFound = false;  // the first point kept: the savegame as the editor first found it
+    std::vector<RestoreChange> changes;  // the values restoring it would change
+    QImage thumbnail;     // as it was then; null where none was kept
 };
 
 // The game folders found on this machine, for the folder chooser to offer.

@@ -38,7 +38,7 @@ SaveFolderWatcher::SlotStamps SaveFolderWatcher::stampsOf(int slot) const
         return info.exists() ? Stamp{true, info.size(), info.lastModified()} : Stamp{};
     };
     const SlotFiles files = slotFiles(gamepath_, slot);
-    return {stamp(files.script), stamp(files.thumbnail)};
+    return {stamp(files.script), stamp(files.thumbnail), stamp(files.backup)};
 }
 
 void SaveFolderWatcher::watchFiles()

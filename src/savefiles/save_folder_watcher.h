@@ -15,7 +15,7 @@ namespace vandralis {
 
 // Watches the save folder of a game folder for the game writing savegames and thumbnails while
 // the editor is open, and reports each slot whose script or thumbnail was written, replaced,
-// created or deleted, once the writing has settled. Files replaced by a rename, as the game
+// created or deleted, or whose backup was made or removed, once the writing has settled. Files replaced by a rename, as the game
 // and the editor's own Save replace them, are watched again under their names.
 class SaveFolderWatcher : public QObject {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
     static constexpr int kSettleMs = 300;
 
 signals:
-    // The script or the thumbnail of slot `slot` (1 to 21) changed on disk.
+    // The script, the thumbnail or the backup of slot `slot` (1 to 21) changed on disk.
     void slotChanged(int slot);
 
 private:
@@ -43,7 +43,7 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     struct SlotStamps {
-        Stamp script, thumbnail;
+        Stamp script, thumbnail, backup;
         bool operator==(const SlotStamps&) const = default;
     };
 

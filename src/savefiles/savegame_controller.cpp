@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTime>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -52,6 +52,16 @@ QString savegameCaption(int slotnr)
 {
     return slotnr == kQuicksaveSlot ? QStringLiteral("Savegame - Quicksave")
                                     : QStringLiteral("Savegame - %1").arg(slotnr);
+}
+
+// A moment as a caption tells it, to the second: "08:20:15" today, "2026-12-11 08:20:15" on
+// another day; a date of the same length in every language, so that the longest caption still
+// fits the group's frame.
+QString momentText(const QDateTime& moment)
+{
+    if (moment.date() == QDate::currentDate())
+        return moment.time().toString(QStringLiteral("HH:mm:ss"));
+    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // What a thumbnail's slot holds: when its savegame was saved, or that it has none (a picture
@@ -186,13 +196,14 @@ SavegameController::withoutPointIfAsked(ScriptEdit& edit,
     return written;
 }
 
-void SavegameController::showCaption(const QString& note)
+void SavegameController::showCaption()
 {
-    caption_ = savegameCaption(slotnr_);
-    if (!note.isEmpty())
-        caption_ += QStringLiteral(" (%1)").arg(note);
-    changedOnDisk_ = false;
-    ui_.setSavegameCaption(caption_);
+    QString caption = savegameCaption(slotnr_);
+    if (!note_.isEmpty())
+        caption += QStringLiteral(" (%1)").arg(note_);
+    if (changedOnDisk_)
+        caption += QStringLiteral(" (changed on disk; F5 reads it again)");
+    ui_.setSavegameCaption(caption);
 }
 
 void SavegameController::saveFolderChanged(int slot)
@@ -200,7 +211,11 @@ void SavegameController::saveFolderChanged(int slot)
     if (slot < 1 || slot > kSlotCount)
         return;
     showThumbnail(slot);
-    if (slot != slotnr_ || !pickedInThisFolder_ || changedOnDisk_)
+    if (slot != slotnr_ || !pickedInThisFolder_)
+        return;
+    // A backup the game or another program made, or removed, since the pick.
+    ui_.setLoadBackupEnabled(Fileexist(slotFiles(gamepath_, slot).backup));
+    if (changedOnDisk_)
         return;
     // The script is compared as the out-of-date guard of Save compares it: the editor's own
     // Save leaves it as the edit holds it.
@@ -212,38 +227,75 @@ void SavegameController::saveFolderChanged(int slot)
         changed = QFileInfo::exists(script) != pickedHadScript_;
     if (changed) {
         changedOnDisk_ = true;
-        ui_.setSavegameCaption(caption_ + QStringLiteral(" (changed on disk)"));
+        showCaption();
     }
 }
 
-bool SavegameController::readInto(ScriptEdit& edit, const QString& what)
+bool SavegameController::readInto(ScriptEdit& edit, const QString& afterFailure)
 {
     SaveValues read;
     const OpenResult result = open_save(edit, read, lines_);
     dialogs_.doneWaiting();
     if (!result) {
         const QString file = QString::fromStdString(path_text(edit.path()));
-        dialogs_.warn(kAppTitle, QStringLiteral("Could not read %1: %2.\nThe fields still "
-                                                "show what they showed before.%3")
-                                     .arg(nativePath(file), reasonOf(result), what));
+        dialogs_.warn(kAppTitle, QStringLiteral("Could not read %1: %2.\n%3")
+                                     .arg(nativePath(file), reasonOf(result), afterFailure));
         return false;
     }
-    // A value the script does not give leaves its field showing what it showed.
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
-        if (!result.assigned.test(i))
-            continue;
-        const FieldDef& field = kFields[i];
-        if (field.text)
-            ui_.setFieldText(i, savegameToShown(read.*field.text));
-        if (field.flag)
-            ui_.setFieldFlag(i, read.*field.flag);
-        if (field.choice)
-            ui_.setFieldChoice(i, read.*field.choice);
-    }
-    rememberShown(read, result.assigned);
+    showValues(read, result.assigned);
     if (!result.warning.empty())
         dialogs_.warn(kAppTitle, QString::fromStdString(result.warning));
     return true;
+}
+
+void SavegameController::showValues(const SaveValues& read, const FieldMask& assigned)
+{
+    // Only this savegame's values: a field of another savegame's, left standing, would take
+    // edits that Save never writes.
+    available_ = fields_with_lines(lines_);
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        const FieldDef& field = kFields[i];
+        const bool given = available_.test(i) && assigned.test(i);
+        if (field.text)
+            ui_.setFieldText(i, given ? savegameToShown(read.*field.text) : QString());
+        if (field.flag)
+            ui_.setFieldFlag(i, given && read.*field.flag);
+        if (field.choice)
+            ui_.setFieldChoice(i, given ? read.*field.choice : -1);
+        ui_.setFieldAvailable(i, available_.test(i),
+                              available_.test(i) ? QString() : missingLine(i));
+    }
+    rememberShown(read, assigned & available_);
+}
+
+void SavegameController::offerNoFields(const QString& why)
+{
+    available_.reset();
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        const FieldDef& field = kFields[i];
+        if (field.text)
+            ui_.setFieldText(i, QString());
+        if (field.flag)
+            ui_.setFieldFlag(i, false);
+        if (field.choice)
+            ui_.setFieldChoice(i, -1);
+        ui_.setFieldAvailable(i, false, why);
+    }
+    rememberShown(SaveValues(), FieldMask());
+}
+
+QString SavegameController::missingLine(std::size_t i) const
+{
+    SectionWalk walk;
+    for (const std::string_view line : lines_.lines)
+        walk.step(line);
+    const ScriptSection section = kFields[i].section;
+    if (section == ScriptSection::Char && walk.section() == ScriptSection::Main)
+        return QStringLiteral("This savegame has no character");
+    if (section == ScriptSection::Island &&
+        (walk.section() == ScriptSection::Main || walk.section() == ScriptSection::Char))
+        return QStringLiteral("This savegame has no island");
+    return QStringLiteral("This savegame has no line for %1").arg(ui_.fieldName(i));
 }
 
 void SavegameController::rememberShown(const SaveValues& bytes, const FieldMask& exact)
@@ -325,7 +377,31 @@ void SavegameController::fieldEdited(std::size_t field)
             kFields[i].command == kFields[field].command)
             sameLine.set(i);
     updateWarnings(sameLine);
+    updateUnsavedEdits();
 }
+
+FieldMask SavegameController::editedFields() const
+{
+    FieldMask edited;
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        const FieldDef& field = kFields[i];
+        if ((field.text && ui_.fieldText(i) != shown_[i]) ||
+            (field.flag && ui_.fieldFlag(i) != asRead_.*field.flag) ||
+            (field.choice && ui_.fieldChoice(i) != asRead_.*field.choice))
+            edited.set(i);
+    }
+    return edited;
+}
+
+bool SavegameController::hasUnsavedEdits() const
+{
+    // Without a savegame to write them into there is nothing Save could write.
+    if (storeScript_.isEmpty())
+        return false;
+    return backupShown_ || editedFields().any();
+}
+
+void SavegameController::updateUnsavedEdits() { ui_.setUnsavedEdits(hasUnsavedEdits()); }
 
 void SavegameController::forgetStore()
 {
@@ -350,7 +426,10 @@ void SavegameController::pickSavegame(int index)
     const QFileInfo script(files.script);
     pickedHadScript_ = script.exists() && !script.isDir();
     pickedInThisFolder_ = true;
-    showCaption(pickedHadScript_ ? QString() : QStringLiteral("no savegame"));
+    backupShown_ = false;
+    changedOnDisk_ = false;
+    note_ = pickedHadScript_ ? QString() : QStringLiteral("no savegame");
+    showCaption();
     ui_.setPickedThumbnail(index);
 
     bool canSave = false;
@@ -359,7 +438,10 @@ void SavegameController::pickSavegame(int index)
         // The record describes exactly the bytes the values came from (or the line form the
         // reader wrote of them): anything the game writes after that makes Save ask.
         auto edit = makeEdit(files.script);
-        if (readInto(*edit, QStringLiteral(" Save is disabled."))) {
+        if (!readInto(*edit, QStringLiteral("Its values are not shown, and Save is disabled."))) {
+            lines_ = SaveLines();
+            offerNoFields(QStringLiteral("This savegame could not be read"));
+        } else {
             storeScript_ = files.script;
             edit_ = std::move(edit);
             canSave = true;
@@ -374,11 +456,18 @@ void SavegameController::pickSavegame(int index)
                                   .arg(SaveLines::kCapacity));
             }
         }
+    } else {
+        // A picture alone is no savegame: there is nothing to show or to edit.
+        lines_ = SaveLines();
+        offerNoFields(QStringLiteral("This slot has no savegame"));
     }
     ui_.setSaveEnabled(canSave);
     ui_.setLoadBackupEnabled(Fileexist(files.backup));
     ui_.setRestorePointsEnabled(edit_ != nullptr);
+    ui_.setReloadEnabled(true);
     updateWarnings(FieldMask().set());
+    ui_.clearEditHistory();
+    updateUnsavedEdits();
 }
 
 bool SavegameController::gatherForWrite(SaveValues& out, const QString& script)
@@ -450,21 +539,48 @@ void SavegameController::warnSaveFailed(const ScriptResult& saved, const QString
 
 void SavegameController::cmdsave_Click()
 {
-    if (slotnr_ < 1 || slotnr_ > kQuicksaveSlot)
+    if (slotnr_ < 1 || slotnr_ > kQuicksaveSlot || save())
         return;
+    // A Save that wrote nothing leaves no "saved" standing for fields it did not write.
+    if (note_.startsWith(QStringLiteral("saved "))) {
+        note_.clear();
+        showCaption();
+    }
+}
+
+bool SavegameController::save()
+{
     const SlotFiles files = slotFiles(gamepath_, slotnr_);
     // Lines read from one savegame (or one game folder) never go into another's script.
     if (!edit_ || storeScript_ != files.script)
-        return;
+        return false;
 
     SaveValues toWrite;
     if (!gatherForWrite(toWrite, files.script))
-        return;
+        return false;
     if (const ScriptResult check = check_writable(toWrite, asRead_, lines_); !check) {
         dialogs_.warn(kAppTitle, QStringLiteral("Cannot save %1: %2.\nNothing was saved; the "
                                                 "savegame is unchanged.")
                                      .arg(nativePath(files.script), reasonOf(check)));
-        return;
+        return false;
+    }
+
+    // A value the game cannot read as a number is written only when the player says so, once
+    // for all such fields; a value left as read goes back as it was without a question.
+    const FieldMask written = changed_fields(toWrite, asRead_) & fields_with_lines(lines_);
+    const SaveValues shown = shownValues();
+    QStringList noNumbers;
+    for (std::size_t i = 0; i < kFieldCount; ++i)
+        if (written.test(i) && kFields[i].text && kFields[i].number != NumberKind::None &&
+            !is_number(toWrite.*kFields[i].text, kFields[i].number))
+            noNumbers << QStringLiteral("%1: %2").arg(ui_.fieldName(i), numberWarning(i, shown));
+    if (!noNumbers.isEmpty()) {
+        const QString question =
+            QStringLiteral("%1 would get values the game cannot read as numbers:\n\n%2\n\n"
+                           "Save anyway?")
+                .arg(slotDisplayName(slotnr_), noNumbers.join(QLatin1Char('\n')));
+        if (!dialogs_.confirm(kAppTitle, question, QStringLiteral("Save anyway")))
+            return false;
     }
 
     // The game may have written the savegame since it was read; overwriting it would lose the
@@ -475,7 +591,7 @@ void SavegameController::cmdsave_Click()
         dialogs_.warn(kAppTitle, QStringLiteral("%1 no longer exists: %2 was deleted or moved "
                                                 "after it was opened.\nNothing was saved.")
                                      .arg(slotDisplayName(slotnr_), nativePath(files.script)));
-        return;
+        return false;
     }
     if (now.code == ScriptResult::Code::Changed) {
         const QString question =
@@ -483,7 +599,7 @@ void SavegameController::cmdsave_Click()
                            "Overwrite it with the values shown?")
                 .arg(slotDisplayName(slotnr_));
         if (!dialogs_.confirm(kAppTitle, question, QStringLiteral("Overwrite")))
-            return;
+            return false;
         // The game's version is what the backup keeps, and what the replace checks against.
         const ScriptResult reread = edit_->open();
         dialogs_.doneWaiting();
@@ -491,37 +607,54 @@ void SavegameController::cmdsave_Click()
             dialogs_.warn(kAppTitle, QStringLiteral("Could not save %1: %2.\nNothing was saved; "
                                                     "the savegame is unchanged.")
                                          .arg(nativePath(files.script), reasonOf(reread)));
-            return;
+            return false;
         }
     } else if (!now) {
         dialogs_.warn(kAppTitle, QStringLiteral("Could not save %1: %2.\nNothing was saved; the "
                                                 "savegame is unchanged.")
                                      .arg(nativePath(files.script), reasonOf(now)));
-        return;
+        return false;
     }
+
+    // Edits of fields whose line the savegame lacks cannot be written: said, never passed off
+    // as saved.
+    QStringList unwritten;
+    const FieldMask edited = editedFields() & ~fields_with_lines(lines_);
+    for (std::size_t i = 0; i < kFieldCount; ++i)
+        if (edited.test(i))
+            unwritten << ui_.fieldName(i);
 
     // Should the game write the script while this runs, the save stops and the game's
     // version stays.
     const bool withBackup = ui_.createBackupTicked();
     const std::optional<std::filesystem::path> backup =
         withBackup ? std::optional(toFsPath(files.backup)) : std::nullopt;
-    const std::optional<ScriptResult> written = withoutPointIfAsked(
+    const std::optional<ScriptResult> result = withoutPointIfAsked(
         *edit_, [&] { return Save_save(*edit_, toWrite, asRead_, lines_, backup); });
-    if (!written)
-        return;  // the player chose not to save without a restore point
-    const ScriptResult& saved = *written;
+    if (!result)
+        return false;  // the player chose not to save without a restore point
+    const ScriptResult& saved = *result;
     if (!saved) {
         warnSaveFailed(saved, files.script, files.backup);
-        return;
+        return false;
     }
     // What was written is the new "as read": a second Save without edits writes the same.
     rememberShown(toWrite, fields_with_lines(lines_));
+    backupShown_ = false;
+    changedOnDisk_ = false;
     updateWarnings(FieldMask().set());
     if (withBackup)
         ui_.setLoadBackupEnabled(true);
-    showCaption(QStringLiteral("saved ") + QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    note_ = QStringLiteral("saved ") + momentText(QDateTime::currentDateTime());
+    showCaption();
+    updateUnsavedEdits();
     if (!saved.warning.empty())
         dialogs_.warn(kAppTitle, QString::fromStdString(saved.warning));
+    if (!unwritten.isEmpty())
+        dialogs_.warn(kAppTitle, QStringLiteral("%1 was saved, but it has no line for %2, so "
+                                                "what that field shows was not written.")
+                                     .arg(slotDisplayName(slotnr_), unwritten.join(", ")));
+    return true;
 }
 
 void SavegameController::cmdloadback_Click()
@@ -532,16 +665,25 @@ void SavegameController::cmdloadback_Click()
     // On failure the fields and the store keep what they held, and Save keeps its state.
     // When the script itself is missing, Save stays disabled: there is no edit of it.
     const auto backup = makeEdit(files.backup);
-    if (!readInto(*backup, QString()))
+    if (!readInto(*backup, QStringLiteral("The fields still show what they showed before.")))
         return;
-    if (edit_ && storeScript_ == files.script) {
+    const bool canSave = edit_ && storeScript_ == files.script;
+    if (canSave) {
         // A following Save compares against the script as it stands now, not as it stood at
         // the pick: the backup's values are meant to replace it. A script that cannot be read
         // now keeps the pick's read, so Save asks first.
-        edit_->open();
+        if (edit_->open())
+            changedOnDisk_ = false;
     }
+    backupShown_ = canSave;
     updateWarnings(FieldMask().set());
-    showCaption(QStringLiteral("from backup"));
+    // How old the values are, and that they are not in the savegame until Save writes them.
+    const QString made = momentText(QFileInfo(files.backup).lastModified());
+    note_ = canSave ? QStringLiteral("backup of %1; Save writes it").arg(made)
+                    : QStringLiteral("backup of %1").arg(made);
+    showCaption();
+    ui_.clearEditHistory();
+    updateUnsavedEdits();
 }
 
 void SavegameController::mnupath_Click()
@@ -567,7 +709,9 @@ void SavegameController::mnupath_Click()
         ui_.setSaveEnabled(false);
         ui_.setLoadBackupEnabled(false);
         ui_.setRestorePointsEnabled(false);
+        ui_.setReloadEnabled(false);
         updateWarnings(FieldMask().set());
+        updateUnsavedEdits();
     }
     warnIfNoSaveFolder();
 }
@@ -634,17 +778,19 @@ SavegameController::restoreChoices(const std::vector<RestorePoint>& points, cons
             continue;
         RestoreChoice choice;
         choice.id = point.id;
-        choice.time =
-            QLocale().toString(QDateTime::fromSecsSinceEpoch(point.time), QLocale::ShortFormat);
+        const QDateTime kept = QDateTime::fromSecsSinceEpoch(point.time);
+        choice.time = QLocale().toString(kept.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                      kept.time().toString(QStringLiteral("HH:mm:ss"));
         choice.trigger = triggerWords(point.trigger);
         choice.sameAsNow = bytes == now;
+        // Of each savegame the first point ever kept stays: the oldest listed.
+        choice.firstFound = &point == &points.back();
         const SaveValues then = values_in(bytes);
         const FieldMask changed = changed_fields(then, current);
         for (std::size_t i = 0; i < kFieldCount; ++i)
             if (changed.test(i))
-                choice.changes << QStringLiteral("%1: %2 \u2192 %3")
-                                      .arg(ui_.fieldName(i), shownValue(kFields[i], current),
-                                           shownValue(kFields[i], then));
+                choice.changes.push_back({ui_.fieldName(i), shownValue(kFields[i], then),
+                                          shownValue(kFields[i], current)});
         if (!thumbnail.empty())
             choice.thumbnail = QImage::fromData(reinterpret_cast<const uchar*>(thumbnail.data()),
                                                 static_cast<int>(thumbnail.size()));
@@ -676,11 +822,20 @@ void SavegameController::mnurestore_Click()
                             .arg(slotDisplayName(slotnr_)));
         return;
     }
-    const std::uint64_t id =
-        dialogs_.chooseRestorePoint(slotDisplayName(slotnr_), restoreChoices(points, now));
+    const std::vector<RestoreChoice> choices = restoreChoices(points, now);
+    const std::uint64_t id = dialogs_.chooseRestorePoint(slotDisplayName(slotnr_), choices);
     const auto chosen = std::find_if(points.begin(), points.end(),
                                      [id](const RestorePoint& p) { return p.id == id; });
-    if (id == 0 || chosen == points.end())
+    const auto choice = std::find_if(choices.begin(), choices.end(),
+                                     [id](const RestoreChoice& c) { return c.id == id; });
+    if (id == 0 || chosen == points.end() || choice == choices.end())
+        return;
+    // Restoring replaces the savegame: one Enter too many must not do that unasked.
+    const QString question =
+        QStringLiteral("Restore %1 to its restore point of %2?\nThe savegame as it is now is "
+                       "kept as a restore point first; edits not saved are dropped.")
+            .arg(slotDisplayName(slotnr_), choice->time);
+    if (!dialogs_.confirm(kAppTitle, question, QStringLiteral("Restore")))
         return;
 
     // Written as a Save writes, and the state it replaces kept as a point of its own, so a
@@ -705,9 +860,27 @@ void SavegameController::mnurestore_Click()
         warnSaveFailed(restored, files.script, files.backup);
         return;
     }
+    // The restored values, as a fresh pick shows them, and where they came from.
+    pickSavegame(slotnr_ - 1);
+    note_ = QStringLiteral("restored from ") +
+            momentText(QDateTime::fromSecsSinceEpoch(chosen->time));
+    showCaption();
     if (!restored.warning.empty())
         dialogs_.warn(kAppTitle, QString::fromStdString(restored.warning));
-    // The restored values, as a fresh pick shows them.
+}
+
+void SavegameController::mnureload_Click()
+{
+    if (slotnr_ < 1 || slotnr_ > kQuicksaveSlot || !pickedInThisFolder_)
+        return;
+    if (hasUnsavedEdits()) {
+        const QString question =
+            QStringLiteral("%1 has edits that are not saved. Read it again from disk and drop "
+                           "them?")
+                .arg(slotDisplayName(slotnr_));
+        if (!dialogs_.confirm(kAppTitle, question, QStringLiteral("Read again")))
+            return;
+    }
     pickSavegame(slotnr_ - 1);
 }
 

@@ -41,12 +41,19 @@ public:
     void cmdloadback_Click();
     void mnupath_Click();
     void mnuend_Click();
-    // File > Restore points...: lists the picked savegame's restore points and writes the one
-    // chosen back as a Save would, then shows its values as a fresh pick does.
+    // File > Restore points...: lists the picked savegame's restore points and, once the user
+    // has confirmed the one chosen, writes it back as a Save would, then shows its values as a
+    // fresh pick does.
     void mnurestore_Click();
-    // The user changed the text of field `field`: its number mark (and those of the fields
-    // that share its line) are brought up to date.
+    // Edit > Read again from disk (F5): reads the picked savegame afresh, as a pick does, after
+    // asking when the fields hold edits Save has not written.
+    void mnureload_Click();
+    // The user changed field `field` (or undid or redid a change): its number mark (and those
+    // of the fields that share its line) and the mark of unsaved edits are brought up to date.
     void fieldEdited(std::size_t field);
+    // Whether the fields hold edits that Save has not written: a value changed from what the
+    // savegame gave it, or a backup's values loaded.
+    bool hasUnsavedEdits() const;
     // The game wrote the files of slot `slot` (1 to 21) while the editor is open: its thumbnail
     // and what it holds are shown anew, and the picked savegame's caption says when its script
     // is no longer what the fields came from. The save folder's watcher calls it.
@@ -65,9 +72,21 @@ public:
     const SaveLines& lines() const { return lines_; }
 
 private:
-    // Reads the file of `edit` into the fields and the line store; false (with a message) on
-    // failure. A field whose value the script does not give keeps what it shows.
-    bool readInto(ScriptEdit& edit, const QString& what);
+    // Reads the file of `edit` into the fields and the line store; false (with a message ending
+    // in `afterFailure`) on failure, when the fields and the store stay as they were.
+    bool readInto(ScriptEdit& edit, const QString& afterFailure);
+    // Shows the values read into the store's lines: a field whose line the script has shows
+    // its value (empty where the line gives none), any other is empty and unavailable.
+    void showValues(const SaveValues& read, const FieldMask& assigned);
+    // Empties every field and makes it unavailable, `why` saying so.
+    void offerNoFields(const QString& why);
+    // Why field `field`, whose line the store lacks, is unavailable.
+    QString missingLine(std::size_t field) const;
+    // Save itself; true when the savegame was written.
+    bool save();
+    // The fields whose value differs from what they showed after the last read or save.
+    FieldMask editedFields() const;
+    void updateUnsavedEdits();
     // Builds the values to write from the fields whose line the store holds; false (with a
     // message naming the field) when one cannot go into its line. A field that shows what it
     // showed after the read gives the bytes read.
@@ -84,9 +103,9 @@ private:
     // Loads the thumbnail of slot `slot` (1 to 21) from the game folder, and says what the slot
     // holds.
     void showThumbnail(int slot);
-    // Captions pfsavegame for the picked savegame, with `note` in brackets after it unless it
-    // is empty: what the fields show of it.
-    void showCaption(const QString& note = QString());
+    // Captions pfsavegame for the picked savegame, with the note in brackets after it unless it
+    // is empty (what the fields show of it), and whether the game has written it since.
+    void showCaption();
     void warnSaveFailed(const ScriptResult& saved, const QString& script, const QString& backup);
     // An edit of `file` as the editor makes them: brief patience for locks, restore points
     // kept, and the wait for a writer shown.
@@ -126,9 +145,14 @@ private:
 
     // Tells of the game writing savegames while the editor is open.
     std::unique_ptr<SaveFolderWatcher> watcher_;
-    // The picked savegame's caption as last set, and whether " (changed on disk)" follows it.
-    QString caption_;
+    // What the caption says of the picked savegame's fields ("saved 08:20:15"), and whether
+    // it says that the game has written the savegame since it was read.
+    QString note_;
     bool changedOnDisk_ = false;
+    // Whether the fields show a backup's values that Save has not written yet.
+    bool backupShown_ = false;
+    // The fields whose line the store holds: the others are unavailable.
+    FieldMask available_;
     // Whether the picked slot had a script when it was picked.
     bool pickedHadScript_ = false;
     // Whether the picked slot's files are in the game folder now: not after a change of

@@ -47,6 +47,7 @@ struct BitmapLayout {
     bool topDown;       // rows stored from the top (a negative height)
     qint64 rowBytes;    // each row padded to a multiple of four bytes; -1 when compressed
     qint64 pixelBytes;  // what the header promises after `offset`
+    int runLengthBits;  // 8 or 4 for run-length encoded pixels, else 0
 };
 
 // The first bytes of a bitmap file that bitmapLayout() reads.
@@ -75,6 +76,11 @@ std::optional<BitmapLayout> bitmapLayout(const QByteArray& head)
         // Plain rows, or rows with bit masks; anything else is compressed.
         const quint32 compression = qFromLittleEndian<quint32>(bytes + 30);
         compressed = compression != 0 && compression != 3 && compression != 6;
+        constexpr quint32 kRunLength8 = 1, kRunLength4 = 2;
+        if (compression == kRunLength8 && bitsPerPixel == 8)
+            bmp.runLengthBits = 8;
+        else if (compression == kRunLength4 && bitsPerPixel == 4)
+            bmp.runLengthBits = 4;
         if (compressed)
             bmp.pixelBytes = qFromLittleEndian<quint32>(bytes + 34);
     } else {
@@ -97,6 +103,51 @@ bool isCutOff(const BitmapLayout& bmp, qint64 fileSize)
     if (room < 0)
         return true;
     return bmp.rowBytes > 0 ? room / bmp.rowBytes < bmp.height : room < bmp.pixelBytes;
+}
+
+// Whether the run-length encoded pixels `data` set every pixel of the picture, each once. Qt's
+// decoder leaves the pixels that a short row, a jump, an early end or a run past the edge of
+// the picture skips as it found the memory, which would show something else on every run.
+bool runsFillThePicture(const QByteArray& data, const BitmapLayout& bmp)
+{
+    const auto* p = reinterpret_cast<const uchar*>(data.constData());
+    const qint64 size = data.size();
+    qint64 at = 0, x = 0, y = 0;
+    while (y < bmp.height) {
+        if (at + 2 > size)
+            return y == bmp.height - 1 && x == bmp.width;  // the data end with the last pixel
+        const int count = p[at], code = p[at + 1];
+        at += 2;
+        if (count > 0) {  // `count` pixels of one or two colours
+            if (x + count > bmp.width)
+                return false;
+            x += count;
+            continue;
+        }
+        switch (code) {
+        case 0:  // the end of a row
+            if (x != bmp.width)
+                return false;
+            x = 0;
+            ++y;
+            break;
+        case 1:  // the end of the picture
+            return y == bmp.height - 1 && x == bmp.width;
+        case 2:  // a jump over pixels, which then stay unset
+            return false;
+        default: {  // `code` pixels given one by one, padded to a whole number of words
+            if (x + code > bmp.width)
+                return false;
+            const qint64 bytes = bmp.runLengthBits == 8 ? code : (code + 1) / 2;
+            at += (bytes + 1) / 2 * 2;
+            if (at > size)
+                return false;
+            x += code;
+            break;
+        }
+        }
+    }
+    return true;
 }
 
 // One attempt at decoding `file` from its start: as `format` alone, or, with an empty format,
@@ -176,6 +227,21 @@ QImage decodeInBands(PictureFile& file, const BitmapLayout& bmp, QSize size)
 
 }  // namespace
 
+namespace {
+
+// A picture of a colour table in true colour: a pixel whose index lies past the table would
+// otherwise be looked up beyond it whenever the picture is drawn scaled. Qt gives such a pixel
+// black.
+QImage inTrueColour(const QImage& picture)
+{
+    if (picture.isNull() || picture.colorCount() == 0)
+        return picture;
+    return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                             : QImage::Format_RGB32);
+}
+
+}  // namespace
+
 QImage readThumbnail(const QString& file, QSize size)
 {
     PictureFile picture(file);
@@ -184,9 +250,13 @@ QImage readThumbnail(const QString& file, QSize size)
     const std::optional<BitmapLayout> bmp = bitmapLayout(picture.peek(kBitmapHeadBytes));
     if (bmp && isCutOff(*bmp, picture.size()))
         return QImage();
+    if (bmp && bmp->runLengthBits != 0) {
+        if (!picture.seek(bmp->offset) || !runsFillThePicture(picture.readAll(), *bmp))
+            return QImage();
+    }
     if (bmp && bmp->rowBytes > 0 && bmp->height > kWholeDecodeBytes / 4 / bmp->width &&
         bmp->width >= size.width() && bmp->height >= size.height())
-        return decodeInBands(picture, *bmp, size);
+        return inTrueColour(decodeInBands(picture, *bmp, size));
     // The game writes bitmaps: telling the reader so spares loading every image plugin to ask
     // it whether it knows the file. Another format is tried only when that fails.
     QImage decoded;
@@ -194,7 +264,7 @@ QImage readThumbnail(const QString& file, QSize size)
         decoded = decode(picture, "bmp", size);
     if (decoded.isNull())
         decoded = decode(picture, QByteArray(), size);
-    return decoded;
+    return inTrueColour(decoded);
 }
 
 }  // namespace vandralis

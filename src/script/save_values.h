@@ -38,21 +38,25 @@ struct SaveValues {
 enum class ValueForm {
     Rest,         // everything after the command, written back as it stands
     Quoted,       // "<command>" "<text>": the text up to the line's last character
-    IntegerPart,  // the characters before the first "." after the command; written + ".000000"
+    IntegerPart,  // the characters before the first "." after the command; written with six
+                  // decimals (in_game_form)
     PositionX,    // the integer part of the first, second or third number of a position line,
     PositionY,    // numbers split at single spaces; a number without "." leaves the field;
-    PositionZ,    // an edited one is written back + ".000000", the others as the line had them
+    PositionZ,    // an edited one is written back with six decimals, the others as the line
+                  // had them
     Direction,    // the second of three numbers, whole; the first and third stay as they were
     Flag,         // "true" sets it, anything else clears it
     Backpack,     // one letter of kBackpackLetters and a quote; -1 leaves the line as read
 };
 
-// What the game expects a text field to hold. The editor writes whatever the user typed (a
-// player may know better); the command-line tool refuses anything else unless told --raw.
+// What the game expects a text field to hold. The editor writes anything else only once the
+// player has said so (a player may know better); the command-line tool refuses it unless told
+// --raw.
 enum class NumberKind {
     None,     // free text
-    Whole,    // -?[0-9]+ : the integer part of a number the game writes with six decimals
-    Decimal,  // -?[0-9]+(.[0-9]+)? : a number written whole, decimals and all
+    Whole,    // -?[0-9]+ : a count
+    Decimal,  // -?[0-9]+(.[0-9]+)? : a number with or without decimals; the energies and the
+              // positions show its integer part and write it with six decimals
 };
 
 // One value of a savegame: its name (the same in SaveValues, the command-line tool and
@@ -83,15 +87,15 @@ inline constexpr FieldDef kFields[] = {
      &SaveValues::timeOfDay},
     {"objective", ScriptSection::Main, ".addcookie \"__objective", ValueForm::Quoted,
      NumberKind::None, &SaveValues::objective, nullptr, nullptr, "\r\n\""},
-    {"charEnergy", ScriptSection::Char, ".setenergy ", ValueForm::IntegerPart, NumberKind::Whole,
+    {"charEnergy", ScriptSection::Char, ".setenergy ", ValueForm::IntegerPart, NumberKind::Decimal,
      &SaveValues::charEnergy},
     {"charMaxEnergy", ScriptSection::Char, ".setmaxenergy ", ValueForm::IntegerPart,
-     NumberKind::Whole, &SaveValues::charMaxEnergy},
-    {"charPosX", ScriptSection::Char, ".setposition ", ValueForm::PositionX, NumberKind::Whole,
+     NumberKind::Decimal, &SaveValues::charMaxEnergy},
+    {"charPosX", ScriptSection::Char, ".setposition ", ValueForm::PositionX, NumberKind::Decimal,
      &SaveValues::charPosX},
-    {"charPosY", ScriptSection::Char, ".setposition ", ValueForm::PositionY, NumberKind::Whole,
+    {"charPosY", ScriptSection::Char, ".setposition ", ValueForm::PositionY, NumberKind::Decimal,
      &SaveValues::charPosY},
-    {"charPosZ", ScriptSection::Char, ".setposition ", ValueForm::PositionZ, NumberKind::Whole,
+    {"charPosZ", ScriptSection::Char, ".setposition ", ValueForm::PositionZ, NumberKind::Decimal,
      &SaveValues::charPosZ},
     {"charMaxArtefacts", ScriptSection::Char, ".setmaxartefacts ", ValueForm::Rest,
      NumberKind::Whole, &SaveValues::charMaxArtefacts},
@@ -99,12 +103,12 @@ inline constexpr FieldDef kFields[] = {
      NumberKind::Decimal, &SaveValues::charDirection},
     {"islandDirection", ScriptSection::Island, ".setdirection ", ValueForm::Direction,
      NumberKind::Decimal, &SaveValues::islandDirection},
-    {"islandPosZ", ScriptSection::Island, ".setposition ", ValueForm::PositionZ, NumberKind::Whole,
-     &SaveValues::islandPosZ},
-    {"islandPosY", ScriptSection::Island, ".setposition ", ValueForm::PositionY, NumberKind::Whole,
-     &SaveValues::islandPosY},
-    {"islandPosX", ScriptSection::Island, ".setposition ", ValueForm::PositionX, NumberKind::Whole,
-     &SaveValues::islandPosX},
+    {"islandPosZ", ScriptSection::Island, ".setposition ", ValueForm::PositionZ,
+     NumberKind::Decimal, &SaveValues::islandPosZ},
+    {"islandPosY", ScriptSection::Island, ".setposition ", ValueForm::PositionY,
+     NumberKind::Decimal, &SaveValues::islandPosY},
+    {"islandPosX", ScriptSection::Island, ".setposition ", ValueForm::PositionX,
+     NumberKind::Decimal, &SaveValues::islandPosX},
     {"charCanFly", ScriptSection::Char, ".setcanfly ", ValueForm::Flag, NumberKind::None, nullptr,
      &SaveValues::charCanFly},
     {"charBackpack", ScriptSection::Char, ".setattachslottarget 0 \"backpack_", ValueForm::Backpack,

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "script/instrt.h"
+#include "script/number_kind.h"
 
 namespace vandralis {
 namespace {
@@ -112,9 +113,6 @@ bool read_field(std::string_view line, const FieldDef& f, SaveValues& v)
     return false;
 }
 
-// The game writes numbers with six decimals; the editor holds integer parts only.
-constexpr std::string_view kDecimals = ".000000";
-
 // The groups of each section's fields: where each line's rows begin in kFields and how many
 // there are. Looked up for every line of a script, so worked out once, at compile time.
 struct SectionGroups {
@@ -204,10 +202,7 @@ std::optional<std::string> build_line(std::string_view stored, FieldGroup group,
         line += v.*f.text;
         line += '"';
         break;
-    case ValueForm::IntegerPart:
-        line += v.*f.text;
-        line += kDecimals;
-        break;
+    case ValueForm::IntegerPart: line += in_game_form(v.*f.text); break;
     case ValueForm::PositionX:
     case ValueForm::PositionY:
     case ValueForm::PositionZ: {
@@ -221,8 +216,7 @@ std::optional<std::string> build_line(std::string_view stored, FieldGroup group,
             const auto k = static_cast<std::size_t>(part.form) -
                            static_cast<std::size_t>(ValueForm::PositionX);
             if (changed.test(group.first + i)) {
-                built[k] = v.*part.text;
-                built[k] += kDecimals;
+                built[k] = in_game_form(v.*part.text);
                 number[k] = built[k];
             }
         }

@@ -6,11 +6,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -21,9 +23,11 @@
 #include "controls/pflabel.h"
 #include "controls/powerframe.h"
 #include "controls/property_bag.h"
+#include "controls/reading_order.h"
 #include "controls/twips.h"
 #include "controls/vbcolor.h"
 #include "window/artwork.h"
+#include "window/drop_down_list.h"
 #include "window/image_control.h"
 
 namespace vandralis {
@@ -38,20 +42,24 @@ QString quicksaveOr(int index, const char* slot)
 
 }  // namespace
 
-frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent) : QMainWindow(parent)
+frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent)
+    : QMainWindow(parent),
+      history_([this](std::size_t field, const QVariant& value) { showFieldValue(field, value); })
 {
     // Text laid out before a control takes the window's font (a text box lays out its starting
     // text as it is made) would load the application's font as well: the design font is the
     // application's from the start, and so the dialogs' too.
     QApplication::setFont(designFont());
     setObjectName("frmmain");
-    setWindowTitle(kAppTitle + QStringLiteral(" " VANDRALIS_VERSION));
+    // The title marks edits that Save has not written.
+    setWindowTitle(kAppTitle + QStringLiteral(" " VANDRALIS_VERSION "[*]"));
     setWindowIcon(QIcon(QPixmap::fromImage(makeWindowIcon(32))));
     // A fixed dialog frame: a close button, no minimise or maximise button.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-    auto* client = new QWidget(this);
+    // The client area, whose groups a screen reader meets in reading order.
+    auto* client = new Panel(this);
     client->setObjectName("frmmain");
     client->setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
     setCentralWidget(client);
@@ -66,8 +74,10 @@ frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent) : QM
     createMenu();
     createControls();
     setTabOrder();
+    describeForScreenReaders();
     controller_ = std::make_unique<SavegameController>(*this, dialogs, std::move(settings));
     wireEvents();
+    addShortcuts();
 
     setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height());
 }
@@ -119,6 +129,56 @@ void frmmain::createMenu()
     separator->setObjectName("mnut1");
     menu_.insert("mnut1", separator);
     add("mnuend", QStringLiteral("Close"));
+
+    // Undo and Redo of the fields' edits, and reading the picked savegame again, each with the
+    // key a player expects of it.
+    editMenu_ = menuBar()->addMenu(QStringLiteral("Edit"));
+    editMenu_->setFont(font());
+    editMenu_->menuAction()->setObjectName("mnuedit");
+    menu_.insert("mnuedit", editMenu_->menuAction());
+    QAction* undo = history_.stack().createUndoAction(editMenu_, QStringLiteral("Undo"));
+    undo->setObjectName("mnuundo");
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    editMenu_->addAction(undo);
+    menu_.insert("mnuundo", undo);
+    QAction* redo = history_.stack().createRedoAction(editMenu_, QStringLiteral("Redo"));
+    redo->setObjectName("mnuredo");
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                        QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    editMenu_->addAction(redo);
+    menu_.insert("mnuredo", redo);
+    QAction* line = editMenu_->addSeparator();
+    line->setObjectName("mnut2");
+    menu_.insert("mnut2", line);
+    QAction* reload = editMenu_->addAction(QStringLiteral("Read again from disk"));
+    reload->setObjectName("mnureload");
+    reload->setShortcut(QKeySequence(Qt::Key_F5));
+    reload->setEnabled(false);  // there is nothing to read before a pick
+    menu_.insert("mnureload", reload);
+}
+
+void frmmain::addShortcuts()
+{
+    // Save by the key every editor has, where the button would take it.
+    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(save, &QShortcut::activated, this, [this] {
+        if (cmdsave_->isEnabled())
+            cmdsave_->click();
+    });
+    // The File menu from the keyboard, its caption kept without an underlined letter.
+    for (const QKeySequence& keys : {QKeySequence(Qt::ALT | Qt::Key_F), QKeySequence(Qt::Key_F10)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &frmmain::openFileMenu);
+}
+
+void frmmain::openFileMenu()
+{
+    menuBar()->setActiveAction(fileMenu_->menuAction());
+    for (QAction* action : fileMenu_->actions()) {
+        if (action->isEnabled() && !action->isSeparator()) {
+            fileMenu_->setActiveAction(action);
+            break;
+        }
+    }
 }
 
 QWidget* frmmain::createCustom(const ControlSpec& spec, QWidget* container)
@@ -157,12 +217,25 @@ bool cutShort(const QLineEdit* edit)
     return edit->fontMetrics().horizontalAdvance(edit->text()) > room;
 }
 
-// The tooltip of a text box: the mark of a number field that holds no number, else the whole
-// text where the box cuts it short.
+// The tooltip of a text box: why it is unavailable, or the mark of a number field that holds
+// no number, else the whole text where the box cuts it short.
 void showToolTip(QLineEdit* edit)
 {
+    const QString unavailable = edit->property("unavailable").toString();
     const QString warning = edit->property("numberWarning").toString();
-    edit->setToolTip(!warning.isEmpty() ? warning : cutShort(edit) ? edit->text() : QString());
+    edit->setToolTip(!unavailable.isEmpty() ? unavailable
+                     : !warning.isEmpty()   ? warning
+                     : cutShort(edit)       ? edit->text()
+                                            : QString());
+}
+
+// Whether `key` asks to undo or redo.
+bool undoOrRedo(const QKeyEvent& key)
+{
+    const QKeyCombination keys = key.keyCombination();
+    return keys == QKeyCombination(Qt::ControlModifier, Qt::Key_Z) ||
+           keys == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z) ||
+           keys == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
 }
 
 }  // namespace
@@ -172,6 +245,8 @@ QLineEdit* frmmain::createTextBox(const ControlSpec& spec, QWidget* container)
     auto* edit = new QLineEdit(QString::fromUtf8(spec.caption), container);
     // No length limit: a savegame line can be longer than QLineEdit's default 32767.
     edit->setMaxLength(std::numeric_limits<int>::max());
+    // Undo and Redo are the form's, not the box's own (eventFilter).
+    edit->installEventFilter(this);
     // A text longer than the box (an objective) can be read whole in the box's tooltip, unless
     // the box says what Save will make of a number that is none.
     connect(edit, &QLineEdit::textChanged, edit, [edit] { showToolTip(edit); });
@@ -180,8 +255,7 @@ QLineEdit* frmmain::createTextBox(const ControlSpec& spec, QWidget* container)
 
 QComboBox* frmmain::createComboBox(const ControlSpec&, QWidget* container)
 {
-    auto* list = new QComboBox(container);
-    list->setEditable(false);
+    auto* list = new DropDownList(container);
     for (const std::string_view owner : kBackpackOwners)
         list->addItem(QString::fromLatin1(owner.data(), static_cast<qsizetype>(owner.size())), 0);
     list->setCurrentIndex(-1);
@@ -285,11 +359,12 @@ void frmmain::createControls()
             break;
         }
         case ControlKind::CommandButton: widget = createButton(spec, container); break;
-        case ControlKind::PictureBox: widget = new QWidget(container); break;
+        case ControlKind::PictureBox: widget = new Panel(container); break;
         case ControlKind::Image: widget = createImage(spec, container); break;
         case ControlKind::Label: widget = createLabel(spec, container); break;
         }
         if (field) {
+            field->widget = widget;
             field->name = QString::fromUtf8(spec.accessibleName);
             widget->setAccessibleName(field->name);
         }
@@ -324,6 +399,18 @@ void frmmain::setTabOrder()
     imgsave_.front()->setFocusPolicy(Qt::StrongFocus);
 }
 
+void frmmain::describeForScreenReaders()
+{
+    // Each container lists its controls in reading order, not in the order the design makes
+    // them in (the last thumbnail first, the island before the main values).
+    int place = 0;
+    for (const TabStop& stop : mainWindowReadingOrder())
+        setReadingPlace(control(stop.name, stop.index), place++);
+    for (const CaptionOf& caption : mainWindowCaptions())
+        qobject_cast<pflabel*>(control(caption.caption.name, caption.caption.index))
+            ->addBuddy(control(caption.field.name, caption.field.index));
+}
+
 void frmmain::focusThumbnail(int index) { imgsave_.at(index)->setFocus(Qt::OtherFocusReason); }
 
 void frmmain::wireEvents()
@@ -344,10 +431,23 @@ void frmmain::wireEvents()
                 other->setFocusPolicy(other == image ? Qt::StrongFocus : Qt::ClickFocus);
         });
     }
+    // What the player does to a field is a step of the history; what the program puts there is
+    // not.
     for (std::size_t i = 0; i < kFieldCount; ++i) {
-        if (QLineEdit* edit = fields_.at(i).text)
-            connect(edit, &QLineEdit::textEdited, this, [this, i] { controller_->fieldEdited(i); });
+        const FieldControl& field = fields_.at(i);
+        const auto edited = [this, i] { fieldEditedByPlayer(i); };
+        if (field.text)
+            connect(field.text, &QLineEdit::textEdited, this, edited);
+        if (field.flag)
+            connect(field.flag, &QCheckBox::clicked, this, edited);
+        if (field.choice)
+            connect(field.choice, &QComboBox::activated, this, edited);
+        history_.setShown(i, field.text    ? QVariant(field.text->text())
+                             : field.flag ? QVariant(field.flag->isChecked())
+                                          : QVariant(field.choice->currentIndex()));
     }
+    // Keys typed after the focus moved are a step of their own.
+    connect(qApp, &QApplication::focusChanged, this, [this] { history_.endTyping(); });
     connect(cmdsave_, &QPushButton::clicked, this, [this] { controller_->cmdsave_Click(); });
     connect(cmdloadback_, &QPushButton::clicked, this,
             [this] { controller_->cmdloadback_Click(); });
@@ -359,6 +459,30 @@ void frmmain::wireEvents()
             [this] { controller_->mnuend_Click(); });
     connect(menu_.value("mnurestore"), &QAction::triggered, this,
             [this] { controller_->mnurestore_Click(); });
+    connect(menu_.value("mnureload"), &QAction::triggered, this,
+            [this] { controller_->mnureload_Click(); });
+}
+
+void frmmain::fieldEditedByPlayer(std::size_t field)
+{
+    const FieldControl& f = fields_.at(field);
+    const QVariant value = f.text   ? QVariant(f.text->text())
+                           : f.flag ? QVariant(f.flag->isChecked())
+                                    : QVariant(f.choice->currentIndex());
+    history_.edited(field, value, f.name);
+    controller_->fieldEdited(field);
+}
+
+void frmmain::showFieldValue(std::size_t field, const QVariant& value)
+{
+    const FieldControl& f = fields_.at(field);
+    if (f.text)
+        f.text->setText(value.toString());
+    if (f.flag)
+        f.flag->setChecked(value.toBool());
+    if (f.choice)
+        f.choice->setCurrentIndex(value.toInt());
+    controller_->fieldEdited(field);
 }
 
 QWidget* frmmain::control(const QString& name, int index) const
@@ -370,6 +494,11 @@ QAction* frmmain::menuAction(const QString& name) const { return menu_.value(nam
 
 bool frmmain::eventFilter(QObject* watched, QEvent* event)
 {
+    // A text box would take Ctrl+Z for its own undo, which forgets everything typed elsewhere:
+    // the keys go to the form's Undo and Redo instead, wherever the focus is.
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        qobject_cast<QLineEdit*>(watched) && undoOrRedo(*static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == QEvent::Wheel && watched->isWidgetType() &&
         !static_cast<QWidget*>(watched)->hasFocus())
         return true;  // only a list the user is working in turns with the wheel
@@ -427,6 +556,12 @@ void frmmain::setRestorePointsEnabled(bool enabled)
     menu_.value("mnurestore")->setEnabled(enabled);
 }
 
+void frmmain::setReloadEnabled(bool enabled) { menu_.value("mnureload")->setEnabled(enabled); }
+
+void frmmain::setUnsavedEdits(bool unsaved) { setWindowModified(unsaved); }
+
+void frmmain::clearEditHistory() { history_.clear(); }
+
 bool frmmain::createBackupTicked() const { return chkback_->isChecked(); }
 
 QString frmmain::fieldText(std::size_t field) const { return fields_.at(field).text->text(); }
@@ -438,11 +573,16 @@ void frmmain::setFieldText(std::size_t field, const QString& text)
     QLineEdit* edit = fields_.at(field).text;
     edit->setText(text);
     edit->setCursorPosition(0);
+    history_.setShown(field, text);
 }
 
 bool frmmain::fieldFlag(std::size_t field) const { return fields_.at(field).flag->isChecked(); }
 
-void frmmain::setFieldFlag(std::size_t field, bool set) { fields_.at(field).flag->setChecked(set); }
+void frmmain::setFieldFlag(std::size_t field, bool set)
+{
+    fields_.at(field).flag->setChecked(set);
+    history_.setShown(field, set);
+}
 
 int frmmain::fieldChoice(std::size_t field) const
 {
@@ -452,16 +592,38 @@ int frmmain::fieldChoice(std::size_t field) const
 void frmmain::setFieldChoice(std::size_t field, int index)
 {
     fields_.at(field).choice->setCurrentIndex(index);
+    history_.setShown(field, index);
 }
 
 QString frmmain::fieldName(std::size_t field) const { return fields_.at(field).name; }
 
+void frmmain::describeField(std::size_t field)
+{
+    FieldControl& f = fields_.at(field);
+    const QString said = !f.unavailable.isEmpty() ? f.unavailable : f.warning;
+    if (f.text) {
+        f.text->setProperty("unavailable", f.unavailable);
+        f.text->setProperty("numberWarning", f.warning);
+        showToolTip(f.text);
+    } else {
+        f.widget->setToolTip(said);
+    }
+    f.widget->setAccessibleDescription(said);
+}
+
+void frmmain::setFieldAvailable(std::size_t field, bool available, const QString& why)
+{
+    FieldControl& f = fields_.at(field);
+    f.unavailable = available ? QString() : why;
+    f.widget->setEnabled(available);
+    describeField(field);
+}
+
 void frmmain::setFieldWarning(std::size_t field, const QString& warning)
 {
     QLineEdit* edit = fields_.at(field).text;
-    edit->setProperty("numberWarning", warning);
-    showToolTip(edit);
-    edit->setAccessibleDescription(warning);
+    fields_.at(field).warning = warning;
+    describeField(field);
     if (warning.isEmpty()) {
         edit->setPalette(QPalette());  // back to the window's own
         return;

@@ -11,6 +11,7 @@
 #include "savefiles/editor_ui.h"
 #include "savefiles/savegame_controller.h"
 #include "script/save_values.h"
+#include "window/field_history.h"
 #include "window/layout_table.h"
 #include "window/thumbnail_grid.h"
 
@@ -51,6 +52,7 @@ public:
     void setSaveEnabled(bool enabled) override;
     void setLoadBackupEnabled(bool enabled) override;
     void setRestorePointsEnabled(bool enabled) override;
+    void setReloadEnabled(bool enabled) override;
     bool createBackupTicked() const override;
     QString fieldText(std::size_t field) const override;
     void setFieldText(std::size_t field, const QString& text) override;
@@ -60,6 +62,9 @@ public:
     void setFieldChoice(std::size_t field, int index) override;
     QString fieldName(std::size_t field) const override;
     void setFieldWarning(std::size_t field, const QString& warning) override;
+    void setFieldAvailable(std::size_t field, bool available, const QString& why) override;
+    void setUnsavedEdits(bool unsaved) override;
+    void clearEditHistory() override;
     QSize thumbnailSize() const override;
     void setThumbnail(int index, const QImage& picture) override;
     void showPlaceholder(int index) override;
@@ -84,7 +89,20 @@ private:
     void createControls();
     void createMenu();
     void setTabOrder();
+    // The reading order and the captions' fields, as screen readers are told them.
+    void describeForScreenReaders();
     void wireEvents();
+    // Ctrl+S, and Alt+F and F10 for the File menu.
+    void addShortcuts();
+    // Opens the File menu from the keyboard, its first item chosen.
+    void openFileMenu();
+    // The player changed field `field`: a step of the history, and the controller told.
+    void fieldEditedByPlayer(std::size_t field);
+    // Puts `value` into field `field` as Undo or Redo gives it back.
+    void showFieldValue(std::size_t field, const QVariant& value);
+    // The tooltip and the description for screen readers of field `field`: why it is
+    // unavailable, else what is wrong with its number.
+    void describeField(std::size_t field);
     // Moves the focus within the thumbnails, which Tab reaches as one stop.
     void focusThumbnail(int index);
     void placeOnScreen();
@@ -111,10 +129,15 @@ private:
         QCheckBox* flag = nullptr;
         QComboBox* choice = nullptr;
         QString name;
+        QString unavailable;  // why the field is unavailable; empty while it is offered
+        QString warning;      // what is wrong with its number
+        QWidget* widget = nullptr;  // whichever of the three it is
     };
     std::array<FieldControl, kFieldCount> fields_{};
     QImage placeholder_;
     QMenu* fileMenu_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    FieldHistory history_;
 
     QMap<QPair<QString, int>, QWidget*> controls_;  // every control by name, for look-ups
     QMap<QString, QAction*> menu_;

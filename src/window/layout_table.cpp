@@ -71,7 +71,42 @@ const TabStop kTabOrder[] = {
     {"chk", -1}, {"txt", 7}, {"cbo", -1}, {"txt", 8},
     {"txt", 9}, {"txt", 11}, {"txt", 12}, {"txt", 13},
 };
+const TabStop kSavegameReadingOrder[] = {
+    {"pfsavegame", -1},
+    {"pfalg", -1}, {"lbl", 0}, {"txt", 0}, {"lbl", 1}, {"txt", 1},
+    {"pfchar", -1}, {"lbl", 3}, {"txt", 3}, {"lbl", 2}, {"txt", 2},
+    {"lbl", 4}, {"lbl", 5}, {"txt", 4}, {"lbl", 6}, {"txt", 5}, {"lbl", 7}, {"txt", 6},
+    {"lbl", 10}, {"txt", 8}, {"chk", -1}, {"lbl", 8}, {"txt", 7}, {"lbl", 9}, {"cbo", -1},
+    {"pfisland", -1}, {"lbl", 17}, {"lbl", 16}, {"txt", 13}, {"lbl", 15}, {"txt", 12},
+    {"lbl", 14}, {"txt", 11}, {"lbl", 11}, {"txt", 9},
+    {"chkback", -1}, {"cmdloadback", -1}, {"cmdsave", -1},
+};
+
+const CaptionOf kCaptions[] = {
+    {{"lbl", 0}, {"txt", 0}}, {{"lbl", 1}, {"txt", 1}},
+    {{"lbl", 3}, {"txt", 3}}, {{"lbl", 2}, {"txt", 2}},
+    {{"lbl", 4}, {"txt", 4}}, {{"lbl", 4}, {"txt", 5}}, {{"lbl", 4}, {"txt", 6}},
+    {{"lbl", 5}, {"txt", 4}}, {{"lbl", 6}, {"txt", 5}}, {{"lbl", 7}, {"txt", 6}},
+    {{"lbl", 10}, {"txt", 8}}, {{"lbl", 8}, {"txt", 7}}, {{"lbl", 9}, {"cbo", -1}},
+    {{"lbl", 17}, {"txt", 13}}, {{"lbl", 17}, {"txt", 12}}, {{"lbl", 17}, {"txt", 11}},
+    {{"lbl", 16}, {"txt", 13}}, {{"lbl", 15}, {"txt", 12}}, {{"lbl", 14}, {"txt", 11}},
+    {{"lbl", 11}, {"txt", 9}},
+};
 // clang-format on
+
+// The thumbnails, Slot 1 first, each after its picture box, "Quicksave ^" after its image;
+// then the savegame's groups.
+std::vector<TabStop> buildReadingOrder()
+{
+    std::vector<TabStop> order = {{"pfsaves", -1}};
+    for (int i = 0; i < kThumbnailCount; ++i) {
+        order.push_back({"picsave", i});
+        order.push_back({"imgsave", i});
+    }
+    order.push_back({"Label1", -1});
+    order.insert(order.end(), std::begin(kSavegameReadingOrder), std::end(kSavegameReadingOrder));
+    return order;
+}
 
 // The thumbnails: 3 rows of 7 picture boxes, each holding its image, created from the last to
 // the first; picsave(20) also holds "Quicksave ^", below its image.
@@ -209,6 +244,14 @@ std::span<const ControlSpec> mainWindowLayout()
 }
 
 std::span<const TabStop> mainWindowTabOrder() { return kTabOrder; }
+
+std::span<const TabStop> mainWindowReadingOrder()
+{
+    static const std::vector<TabStop> order = buildReadingOrder();
+    return order;
+}
+
+std::span<const CaptionOf> mainWindowCaptions() { return kCaptions; }
 
 PropertyBag storedProperties(const ControlSpec& spec)
 {

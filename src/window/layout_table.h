@@ -51,6 +51,18 @@ struct TabStop {
 };
 std::span<const TabStop> mainWindowTabOrder();
 
+// The order in which a screen reader meets the controls, by (name, index): the thumbnails from
+// Slot 1 to the quick-save, then the savegame's groups Main, Char and Island, each caption
+// before the field it labels, and the buttons. Each container lists its own controls in it.
+std::span<const TabStop> mainWindowReadingOrder();
+
+// A caption and a field it labels; "Position:" labels three.
+struct CaptionOf {
+    TabStop caption;
+    TabStop field;
+};
+std::span<const CaptionOf> mainWindowCaptions();
+
 // The stored properties a custom control of the layout is created with: for a group its
 // caption, font, blue fore colour, style 1, special height 0, empty special caption and enabled;
 // for a caption label its caption, font and enabled; both with the extent ("_extentx",

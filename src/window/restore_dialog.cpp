@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace vandralis {
@@ -14,15 +15,42 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kHasThumbnailRole = Qt::UserRole + 1;
 const QSize kThumbnail(96, 72);
+// A value longer than this is cut in the list; the item's tooltip holds it whole.
+constexpr qsizetype kShownLength = 24;
 
-// What restoring a point would change, one line: "Energy: 100 → 90; Can fly: yes → no".
-QString changesText(const RestoreChoice& point)
+QString cut(const QString& value)
+{
+    if (value.size() <= kShownLength)
+        return value;
+    QString start = value.left(kShownLength - 1);
+    while (start.endsWith(QLatin1Char(' ')))
+        start.chop(1);
+    return start + QChar(0x2026);
+}
+
+// What restoring a point gives, one line, each value cut to fit or whole:
+// "After restoring: Energy 80 (now abc); Can fly no (now yes)".
+QString changesText(const RestoreChoice& point, bool whole)
 {
     if (point.sameAsNow)
         return QStringLiteral("The same as the savegame now");
-    if (point.changes.isEmpty())
+    if (point.changes.empty())
         return QStringLiteral("No value differs; other lines do");
-    return point.changes.join(QStringLiteral("; "));
+    QStringList changes;
+    for (const RestoreChange& change : point.changes)
+        changes << QStringLiteral("%1 %2 (now %3)")
+                       .arg(change.field, whole ? change.after : cut(change.after),
+                            whole ? change.now : cut(change.now));
+    return QStringLiteral("After restoring: ") + changes.join(QStringLiteral("; "));
+}
+
+// The point's time, what made it, and whether it is the savegame as first found.
+QString headline(const RestoreChoice& point)
+{
+    QString line = point.time + QStringLiteral(" \u2014 ") + point.trigger;
+    if (point.firstFound)
+        line += QStringLiteral(" \u2014 the savegame as first found");
+    return line;
 }
 
 }  // namespace
@@ -36,7 +64,8 @@ RestoreDialog::RestoreDialog(const QString& savegame, const std::vector<RestoreC
 
     auto* intro = new QLabel(
         QStringLiteral("%1 as it was before each change this editor or vandralis-save made, "
-                       "newest first. Restoring one keeps the savegame as it is now as a "
+                       "newest first, with what its values would be after restoring it. "
+                       "Restoring one asks first, and keeps the savegame as it is now as a "
                        "restore point too.")
             .arg(savegame),
         this);
@@ -51,8 +80,12 @@ RestoreDialog::RestoreDialog(const QString& savegame, const std::vector<RestoreC
     list_->setSpacing(2);
     intro->setBuddy(list_);
     for (const RestoreChoice& point : points) {
-        const QString line = point.time + QStringLiteral(" \u2014 ") + point.trigger;
-        auto* item = new QListWidgetItem(line + QLatin1Char('\n') + changesText(point), list_);
+        const QString line = headline(point);
+        auto* item =
+            new QListWidgetItem(line + QLatin1Char('\n') + changesText(point, false), list_);
+        // The values whole, where the list cuts them.
+        if (changesText(point, true) != changesText(point, false))
+            item->setToolTip(changesText(point, true));
         item->setData(kIdRole, QVariant::fromValue<qulonglong>(point.id));
         // A point without a thumbnail keeps the room of one, so that every text lines up.
         QPixmap icon(kThumbnail);
@@ -62,9 +95,9 @@ RestoreDialog::RestoreDialog(const QString& savegame, const std::vector<RestoreC
                                                              Qt::SmoothTransformation));
         item->setIcon(QIcon(icon));
         item->setData(kHasThumbnailRole, !point.thumbnail.isNull());
-        // What a screen reader says of it: the time, what made it, and what would change.
+        // What a screen reader says of it: the time, what made it, and what restoring gives.
         item->setData(Qt::AccessibleTextRole, line);
-        item->setData(Qt::AccessibleDescriptionRole, changesText(point));
+        item->setData(Qt::AccessibleDescriptionRole, changesText(point, true));
     }
     list_->setCurrentRow(0);
 

@@ -13,9 +13,11 @@ class QPushButton;
 namespace vandralis {
 
 // The restore points of one savegame, newest first: each with its time, what made it, its
-// thumbnail when one was kept and what restoring it would change. "Restore" (the default
-// button: Enter) accepts the point chosen, "Close" (Escape) changes nothing. Usable with the
-// keyboard alone: the list has the focus, the arrow keys, Home and End move through it.
+// thumbnail when one was kept and what its values would be after restoring it (a long value
+// cut, and whole in the item's tooltip); the first point kept is marked as the savegame as
+// first found. "Restore" (the default button: Enter) accepts the point chosen, which the
+// editor then asks to confirm; "Close" (Escape) changes nothing. Usable with the keyboard
+// alone: the list has the focus, the arrow keys, Home and End move through it.
 class RestoreDialog : public QDialog {
     Q_OBJECT
 

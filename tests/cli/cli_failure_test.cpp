@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedEdit{"good_then_unencodable", {"charEnergy=5", "islandPosX=\u03A9"}, "islandPosX"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// A number field takes a number of its kind: the energies, positions and maximum artefacts a
-// whole number, the time of day and the directions a decimal one. Anything else is refused
+// A number field takes a number of its kind: the maximum artefacts a whole number, the
+// energies, positions, the time of day and the directions one with or without decimals. Anything else is refused
 // with the field, what it expects and an example, and nothing is written; --raw writes it.
 struct NumberCase {
     const char* name;
@@ -113,7 +113,7 @@ TEST_P(CliNumbers, AreCheckedUnlessRaw)
 INSTANTIATE_TEST_SUITE_P(
     Table, CliNumbers,
     ::testing::Values(NumberCase{"WholeWord", "charEnergy=abc", false},
-                      NumberCase{"WholeWithDecimals", "charEnergy=7.5", false},
+                      NumberCase{"WholeWithDecimals", "charMaxArtefacts=7.5", false},
                       NumberCase{"WholeEmpty", "charEnergy=", false},
                       NumberCase{"WholePlusSign", "charEnergy=+5", false},
                       NumberCase{"WholeExponent", "charEnergy=1e3", false},
@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"DecimalComma", "charDirection=7,5", false},
                       NumberCase{"DecimalTwoDots", "islandDirection=1.2.3", false},
                       NumberCase{"WholeNegative", "charEnergy=-4", true},
+                      NumberCase{"EnergyWithDecimals", "charEnergy=7.5", true},
+                      NumberCase{"PositionWithDecimals", "islandPosZ=-0.25", true},
                       NumberCase{"WholeZero", "charMaxArtefacts=0", true},
                       NumberCase{"DecimalWithoutDecimals", "timeOfDay=720", true},
                       NumberCase{"DecimalNegative", "charDirection=-0.250000", true},

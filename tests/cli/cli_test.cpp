@@ -277,6 +277,21 @@ TEST_F(CliTest, SetThenShowGivesBackEachFieldsValue)
     }
 }
 
+// An energy or a coordinate given with decimals is written as the game writes its numbers,
+// with six decimals; the other numbers of the position line keep their own text.
+TEST_F(CliTest, SetWritesAnEnergyOrPositionWithDecimalsInTheGamesForm)
+{
+    const fs::path file = copy_fixture("realistic.n");
+    const ProgramRun set =
+        run(set_args({"--no-backup"}, file, {"charEnergy=120.5", "charPosY=-4.25"}));
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const std::string written = read_bytes(file);
+    EXPECT_NE(written.find("\r\n.setenergy 120.500000\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\r\n.setposition 120.500000 -4.250000 330.000000\r\n"),
+              std::string::npos)
+        << written;
+}
+
 TEST_F(CliTest, DryRunPrintsEachChangedLineAndChangesNothing)
 {
     const fs::path file = copy_fixture("realistic.n");

@@ -8,7 +8,7 @@
 # 3. the keyboard alone: Shift+Tab to the thumbnails, the arrow keys, Enter, Tab to a field,
 #    type, Shift+Tab to Save and Space;
 # 4. restore points: two Saves, then File > Restore points... and the oldest restored by the
-#    keyboard give the original savegame back;
+#    keyboard, confirmed, give the original savegame back;
 # 5. the installed program (cmake --install into a prefix the user cannot write) run by the
 #    user nobody: the first run's folder chooser and its thanks, then a restart that shows the
 #    window with the game's thumbnails, its settings kept in the user's own folder.
@@ -164,6 +164,12 @@ xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --syn
 sleep 0.3
 import -window root "$work/restore-points.png" 2>/dev/null || true
 keys End Return
+# The restore is confirmed first; Cancel has the focus, Tab moves it to Restore.
+confirm=$(wait_window '^Vandralis - Savegame editor$') || fail "the restore was not confirmed first"
+xdotool windowactivate --sync "$confirm" 2>/dev/null || xdotool windowfocus --sync "$confirm"
+sleep 0.3
+cmp -s "$save/Slot3.n" "$work/Slot3.original" && fail "restored before it was confirmed"
+keys Tab space
 wait_for 'cmp -s "$save/Slot3.n" "$work/Slot3.original"' ||
   fail "the oldest restore point did not bring the original back: $(grep objective "$save/Slot3.n")"
 grep -q "Second save" "$save/Slot3.bak" || fail "the restore made no backup of the second save"

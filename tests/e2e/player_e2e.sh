@@ -18,6 +18,7 @@
 # shellcheck source-path=SCRIPTDIR disable=SC2154
 set -euo pipefail
 . "$(dirname "$0")/../support/editor_x.sh"
+. "$(dirname "$0")/../support/atspi.sh"
 
 build=$1
 sample=$2
@@ -78,68 +79,6 @@ crop() { convert "$work/$1.png" -crop "$2x$3+$((cx + $4))+$((cy + $5))" +repage 
 differing() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }
 # Crops thumbnail $2 (0 to 20) out of screenshot $1 into $work/$3.png.
 crop_thumbnail() { crop "$1" 64 64 "$(thumb_x "$2")" "$(thumb_y "$2")" "$3"; }
-
-# --- A screen reader's view --------------------------------------------------------------------
-
-a11y=
-# The accessibility bus, once the editor has started it.
-find_a11y_bus() {
-  a11y=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-    --method org.a11y.Bus.GetAddress 2>/dev/null | sed -E "s/^\('(.*)',\)$/\1/")
-  [ -n "$a11y" ]
-}
-# Calls method $3 of accessible object $2 on bus name $1, with the arguments after it; prints
-# nothing for an object that went away meanwhile.
-a11y_call() {
-  gdbus call --address "$a11y" --dest "$1" --object-path "$2" --method "$3" "${@:4}" \
-    < /dev/null 2>/dev/null || true
-}
-# A text property ($3: Name or Description) of the accessible $1 $2.
-a11y_text() {
-  a11y_call "$1" "$2" org.freedesktop.DBus.Properties.Get org.a11y.atspi.Accessible "$3" |
-    sed -E "s/^\(<'(.*)'>,\)$/\1/"
-}
-# The children of the accessible $1 $2, one "bus path" a line. gdbus names the type of the
-# first one only: [(':1.0', objectpath '/a'), (':1.0', '/b')].
-a11y_children() {
-  a11y_call "$1" "$2" org.a11y.atspi.Accessible.GetChildren |
-    { grep -oE "\('[^']+', (objectpath )?'[^']+'\)" || true; } |
-    sed -E "s/^\('([^']+)', (objectpath )?'([^']+)'\)$/\1 \3/"
-}
-# Whether the accessible $1 $2 is checked (state 4 of AT-SPI's first word of states).
-a11y_checked() {
-  local states
-  states=$(a11y_call "$1" "$2" org.a11y.atspi.Accessible.GetState |
-    sed -nE 's/^\(\[uint32 ([0-9]+),.*/\1/p')
-  [ $((states & (1 << 4))) -ne 0 ]
-}
-# Prints "bus path" of the first accessible of the editor whose name matches the regular
-# expression $1, looking breadth first.
-a11y_find() {
-  local queue next bus path name
-  queue=$(a11y_children org.a11y.atspi.Registry /org/a11y/atspi/accessible/root)
-  while [ -n "$queue" ]; do
-    next=
-    while read -r bus path; do
-      name=$(a11y_text "$bus" "$path" Name)
-      if [[ $name =~ $1 ]]; then
-        echo "$bus $path"
-        return 0
-      fi
-      next+=$(a11y_children "$bus" "$path")$'\n'
-    done <<< "$queue"
-    queue=$(grep -v '^$' <<< "$next" || true)
-  done
-  return 1
-}
-# Waits up to 2 s for the name of accessible $1 $2 to be $3.
-name_becomes() {
-  for _ in $(seq 20); do
-    if [ "$(a11y_text "$1" "$2" Name)" = "$3" ]; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 
 # --- 1. The focus mark at start, 2. a thumbnail cut short ---------------------------------------
 
@@ -205,17 +144,25 @@ description=$(a11y_text "$bus" "$slot1" Description)
 thumbnail 0
 name_becomes "$bus" "$group" "Savegame - 1" || fail "after the pick: $(a11y_text "$bus" "$group" Name)"
 a11y_checked "$bus" "$slot1" || fail "the picked thumbnail is not checked"
-before=$(date +%H:%M)
+before=$(date +%s)
 click "${savebutton[@]}"
-after=$(date +%H:%M)
-name_becomes "$bus" "$group" "Savegame - 1 (saved $before)" ||
-  name_becomes "$bus" "$group" "Savegame - 1 (saved $after)" ||
+wait_for '[[ $(a11y_text "$bus" "$group" Name) == "Savegame - 1 (saved "* ]]' ||
   fail "after Save: $(a11y_text "$bus" "$group" Name)"
+after=$(date +%s)
+# "saved" and the moment of the Save, to the second.
+named=$(a11y_text "$bus" "$group" Name)
+found=
+for second in $(seq "$before" "$after"); do
+  [ "$named" = "Savegame - 1 (saved $(date -d "@$second" +%H:%M:%S))" ] && found=1
+done
+[ -n "$found" ] || fail "after Save: $named"
 click "${loadbackup[@]}"
-name_becomes "$bus" "$group" "Savegame - 1 (from backup)" ||
+made=$(date -r "$save/Slot1.bak" +%H:%M:%S)
+name_becomes "$bus" "$group" "Savegame - 1 (backup of $made; Save writes it)" ||
   fail "after Load backup: $(a11y_text "$bus" "$group" Name)"
 printf '; saved again by the game\r\n' >> "$save/Slot1.n"
-name_becomes "$bus" "$group" "Savegame - 1 (from backup) (changed on disk)" ||
+name_becomes "$bus" "$group" \
+  "Savegame - 1 (backup of $made; Save writes it) (changed on disk; F5 reads it again)" ||
   fail "after the game saved: $(a11y_text "$bus" "$group" Name)"
 thumbnail 4
 name_becomes "$bus" "$group" "Savegame - 5 (no savegame)" ||

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -156,6 +157,18 @@ ModelNumbers model_split(const std::string& line, std::ptrdiff_t s)
     return {model_mid(line, s, a), model_mid(line, s + a + 1, b), model_mid(line, s + a + b + 2)};
 }
 
+// An energy or a coordinate as the writer must put it: a number with decimals filled up to
+// six, any other text with ".000000" after it.
+std::string model_game_number(const std::string& value)
+{
+    static const std::regex decimal("-?[0-9]+\\.([0-9]+)");
+    std::smatch match;
+    if (!std::regex_match(value, match, decimal))
+        return value + ".000000";
+    const std::size_t decimals = match[1].length();
+    return decimals >= 6 ? value : value + std::string(6 - decimals, '0');
+}
+
 // What the writer must make of stored line `line` in `section`, or the line itself when no rule
 // of that section matches it or none of its values changed from `read`; also moves the section
 // on. A changed line is rebuilt by the table, except that the numbers of a position or direction
@@ -166,7 +179,7 @@ std::string model_rewrite(const std::string& line, ScriptSection& section, const
     matched = false;
     std::string out = line;
     auto number = [](const std::string& now, const std::string& was, const std::string& own) {
-        return now != was ? now + ".000000" : own;
+        return now != was ? model_game_number(now) : own;
     };
     auto position = [&](std::string SaveValues::*x, std::string SaveValues::*y,
                         std::string SaveValues::*z) {
@@ -205,9 +218,10 @@ std::string model_rewrite(const std::string& line, ScriptSection& section, const
         else if (starts(line, ".setdirection "))
             out = direction(&SaveValues::charDirection);
         else if (starts(line, ".setmaxenergy "))
-            out = text(&SaveValues::charMaxEnergy, ".setmaxenergy " + v.charMaxEnergy + ".000000");
+            out = text(&SaveValues::charMaxEnergy,
+                       ".setmaxenergy " + model_game_number(v.charMaxEnergy));
         else if (starts(line, ".setenergy "))
-            out = text(&SaveValues::charEnergy, ".setenergy " + v.charEnergy + ".000000");
+            out = text(&SaveValues::charEnergy, ".setenergy " + model_game_number(v.charEnergy));
         else if (starts(line, ".setmaxartefacts "))
             out = text(&SaveValues::charMaxArtefacts, ".setmaxartefacts " + v.charMaxArtefacts);
         else if (starts(line, ".setcanfly ")) {

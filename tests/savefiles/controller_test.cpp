@@ -50,6 +50,18 @@ ScriptSpec withObjective(const std::string& objective)
     return s;
 }
 
+// Whether `caption` is `name` followed by " (saved HH:mm:ss)", the time one from `before` to
+// now.
+bool savedSince(const QString& caption, const QString& name, const QTime& before)
+{
+    const QString prefix = name + " (saved ";
+    if (!caption.startsWith(prefix) || caption.size() != prefix.size() + 9 || !caption.endsWith(')'))
+        return false;
+    const QTime at = QTime::fromString(caption.mid(prefix.size(), 8), "HH:mm:ss");
+    return at.isValid() && at >= QTime(before.hour(), before.minute(), before.second()) &&
+           at <= QTime::currentTime();
+}
+
 // The values a script file holds, read by the core without touching the file.
 SaveValues valuesIn(const QString& file)
 {
@@ -395,7 +407,9 @@ TEST_F(Controller, PickingShowsEveryValueInItsField)
     EXPECT_EQ(ui.choice("charBackpack"), 2);
 }
 
-TEST_F(Controller, AMissingScriptKeepsTheFieldsAndDisablesSave)
+// A slot without a savegame offers no field: none shows the values of the savegame picked
+// before it as if they were this slot's.
+TEST_F(Controller, AMissingScriptOffersNoFieldAndNoSave)
 {
     f.writeSave("Slot1.n", scriptText(withObjective("first")));
     f.writeSave("Slot2.bak", scriptText(withObjective("backup of two")));
@@ -405,7 +419,16 @@ TEST_F(Controller, AMissingScriptKeepsTheFieldsAndDisablesSave)
     c.imgsave_MouseUp(1, 1, 0, 0, 0);
     EXPECT_EQ(c.slotnr(), 2);
     EXPECT_EQ(ui.caption, "Savegame - 2 (no savegame)");
-    EXPECT_EQ(ui.text("objective"), "first");
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        SCOPED_TRACE(std::string(kFields[i].name));
+        EXPECT_FALSE(ui.available[i]);
+        EXPECT_EQ(ui.unavailableWhy[i], "This slot has no savegame");
+        if (kFields[i].text) {
+            EXPECT_EQ(ui.texts[i], "");
+        }
+    }
+    EXPECT_FALSE(ui.flag("charCanFly"));
+    EXPECT_EQ(ui.choice("charBackpack"), -1);
     EXPECT_FALSE(ui.saveEnabled);
     EXPECT_TRUE(ui.loadBackupEnabled) << "its backup exists";
     EXPECT_TRUE(dialogs.shown.empty());
@@ -414,7 +437,9 @@ TEST_F(Controller, AMissingScriptKeepsTheFieldsAndDisablesSave)
     EXPECT_FALSE(QFile::exists(f.saveFile("Slot2.n")));
 }
 
-TEST_F(Controller, AValueTheNextScriptLacksKeepsWhatTheFieldShowed)
+// A field whose line the picked savegame lacks is empty and unavailable, saying why: it never
+// shows the value of the savegame picked before as this one's.
+TEST_F(Controller, AFieldWhoseLineTheSavegameLacksIsEmptyAndUnavailable)
 {
     ScriptSpec first;
     first.islandPos = "500.000000 600.000000 700.000000";
@@ -422,17 +447,54 @@ TEST_F(Controller, AValueTheNextScriptLacksKeepsWhatTheFieldShowed)
     f.writeSave(
         "Slot2.n",
         ".settimeofday 60.000000\r\n.addcookie \"__objective\" \"Only main\"\r\n.startgame\r\n");
+    f.writeSave("Slot3.n", ".settimeofday 60.000000\r\n.createandselvehiclewithname \"char_0\"\r\n"
+                           ".setenergy 5.000000\r\n.setposition 1 2.000000 3.000000\r\n"
+                           ".createandselvehiclewithname \"first_island\"\r\n"
+                           ".setdirection 0.000000 45.000000 0.000000\r\n");
     start();
     c.imgsave_MouseUp(0, 1, 0, 0, 0);
-    ui.text("timeOfDay") = QString::fromUtf8("\u65e5 not for a savegame");  // typed, never saved
+    for (std::size_t i = 0; i < kFieldCount; ++i)
+        EXPECT_TRUE(ui.available[i]) << kFields[i].name;
     ui.text("charMaxArtefacts") = QString::fromUtf8("\u65e5 typed");
     c.imgsave_MouseUp(1, 1, 0, 0, 0);
     EXPECT_EQ(ui.text("timeOfDay"), "60.000000");
     EXPECT_EQ(ui.text("objective"), "Only main");
-    EXPECT_EQ(ui.text("islandPosX"), "500");
-    EXPECT_EQ(ui.text("islandPosZ"), "700");
-    EXPECT_EQ(ui.text("charMaxArtefacts"), QString::fromUtf8("\u65e5 typed"))
-        << "a field the script lacks keeps its text";
+    EXPECT_TRUE(ui.isAvailable("timeOfDay"));
+    EXPECT_TRUE(ui.isAvailable("objective"));
+    for (const char* field : {"charEnergy", "charPosX", "charMaxArtefacts", "charDirection"}) {
+        EXPECT_EQ(ui.text(field), "") << field;
+        EXPECT_FALSE(ui.isAvailable(field)) << field;
+        EXPECT_EQ(ui.whyUnavailable(field), "This savegame has no character") << field;
+    }
+    EXPECT_FALSE(ui.isAvailable("charCanFly"));
+    EXPECT_FALSE(ui.flag("charCanFly"));
+    EXPECT_EQ(ui.choice("charBackpack"), -1);
+    for (const char* field : {"islandPosX", "islandPosZ", "islandDirection"}) {
+        EXPECT_EQ(ui.text(field), "") << field << ": not slot 1's island";
+        EXPECT_FALSE(ui.isAvailable(field)) << field;
+        EXPECT_EQ(ui.whyUnavailable(field), "This savegame has no island") << field;
+    }
+
+    // A character without all its lines, an island without a position.
+    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    EXPECT_TRUE(ui.isAvailable("charEnergy"));
+    EXPECT_EQ(ui.text("charEnergy"), "5");
+    EXPECT_FALSE(ui.isAvailable("charMaxEnergy"));
+    EXPECT_EQ(ui.whyUnavailable("charMaxEnergy"), "This savegame has no line for charMaxEnergy");
+    EXPECT_FALSE(ui.isAvailable("objective"));
+    EXPECT_EQ(ui.text("charPosX"), "") << "its line gives no value: none is made up";
+    EXPECT_TRUE(ui.isAvailable("charPosX"));
+    EXPECT_EQ(ui.text("charPosY"), "2");
+    EXPECT_TRUE(ui.isAvailable("islandDirection"));
+    EXPECT_EQ(ui.text("islandDirection"), "45.000000");
+    EXPECT_FALSE(ui.isAvailable("islandPosX"));
+    EXPECT_EQ(ui.whyUnavailable("islandPosX"), "This savegame has no line for islandPosX");
+    // A picked savegame holds every field it has a line for: Save writes none of the others.
+    ui.text("charPosX") = "7";
+    ui.backupTicked = false;
+    c.cmdsave_Click();
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
+    EXPECT_TRUE(save("Slot3.n").contains("\r\n.setposition 7.000000 2.000000 3.000000\r\n"));
 }
 
 TEST_F(Controller, PickingTheSameSavegameAgainDropsTheEdits)
@@ -456,9 +518,8 @@ TEST_F(Controller, SaveCopiesTheScriptToItsBackupThenWritesTheFields)
     ui.text("objective") = "Sail west";
     ui.text("charMaxEnergy") = "999";
     ui.choice("charBackpack") = 1;
-    const QString before = QTime::currentTime().toString("HH:mm");
+    const QTime before = QTime::currentTime();
     c.cmdsave_Click();
-    const QString after = QTime::currentTime().toString("HH:mm");
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
     EXPECT_EQ(save("Slot1.bak"), original);
     const SaveValues written = valuesIn(f.saveFile("Slot1.n"));
@@ -468,10 +529,8 @@ TEST_F(Controller, SaveCopiesTheScriptToItsBackupThenWritesTheFields)
     EXPECT_EQ(written.timeOfDay, "480.000000");
     EXPECT_TRUE(save("Slot1.n").startsWith("; savegame\r\n.loadworld \"archipelago\"\r\n"));
     EXPECT_TRUE(save("Slot1.n").endsWith("\r\n.startgame\r\n"));
-    // The caption tells when it was saved; both buttons stay as they were.
-    EXPECT_TRUE(ui.caption == "Savegame - 1 (saved " + before + ")" ||
-                ui.caption == "Savegame - 1 (saved " + after + ")")
-        << ui.caption.toStdString();
+    // The caption tells when it was saved, to the second; both buttons stay as they were.
+    EXPECT_TRUE(savedSince(ui.caption, "Savegame - 1", before)) << ui.caption.toStdString();
     EXPECT_TRUE(ui.saveEnabled);
     EXPECT_TRUE(ui.loadBackupEnabled) << "the backup just made can be loaded";
 }
@@ -605,11 +664,14 @@ TEST_F(Controller, LoadBackupThenSaveGivesTheBackupsLinesExactly)
     EXPECT_EQ(save("Slot3.n"), withoutLeadingBlanks(backup));
 }
 
-// The editor never refuses what a player types into a number field, but it says what Save
-// will write; a field whose line the script lacks is never written, so it is not marked.
-TEST_F(Controller, ANumberFieldThatHoldsNoNumberIsMarkedAndStillSaved)
+// A number field whose text the game cannot read as a number says what Save will write, and
+// Save writes it only once the player says so, asked once for all such fields with Cancel the
+// default; a decimal in a position is a number, written with six decimals. A field whose line
+// the script lacks is never written, so it is not marked.
+TEST_F(Controller, ANumberFieldThatHoldsNoNumberIsMarkedAndSavedOnlyWhenThePlayerSaysSo)
 {
-    f.writeSave("Slot1.n", gameSpelling());
+    const QByteArray original = gameSpelling();
+    f.writeSave("Slot1.n", original);
     f.writeSave("Slot2.n", ".settimeofday 60.000000\r\n.createandselvehiclewithname \"char_0\"\r\n"
                            ".setenergy 5.000000\r\n");
     start();
@@ -619,27 +681,44 @@ TEST_F(Controller, ANumberFieldThatHoldsNoNumberIsMarkedAndStillSaved)
     c.imgsave_MouseUp(0, 1, 0, 0, 0);
     ui.text("charEnergy") = "abc";
     c.fieldEdited(field_index("charEnergy"));
-    EXPECT_EQ(ui.warning("charEnergy"), "\"abc\" is not a whole number; Save writes "
-                                        ".setenergy abc.000000");
-    ui.text("charPosY") = "4.5";
+    const QString energy = "\"abc\" is not a number; Save writes .setenergy abc.000000";
+    EXPECT_EQ(ui.warning("charEnergy"), energy);
+    ui.text("charPosX") = "120.25";
+    c.fieldEdited(field_index("charPosX"));
+    EXPECT_EQ(ui.warning("charPosX"), "") << "a decimal is a number";
+    ui.text("charPosY") = "4.5x";
     c.fieldEdited(field_index("charPosY"));
-    EXPECT_EQ(ui.warning("charPosY"), "\"4.5\" is not a whole number; Save writes "
-                                      ".setposition 120.500000 4.5.000000 330.750000");
+    const QString position = "\"4.5x\" is not a number; Save writes .setposition "
+                             "120.250000 4.5x.000000 330.750000";
+    EXPECT_EQ(ui.warning("charPosY"), position);
     ui.text("timeOfDay") = "noon";
     c.fieldEdited(field_index("timeOfDay"));
     EXPECT_EQ(ui.warning("timeOfDay"),
-              "\"noon\" is not a decimal number; Save writes .settimeofday noon");
+              "\"noon\" is not a number; Save writes .settimeofday noon");
     ui.text("timeOfDay") = "720.5";
     c.fieldEdited(field_index("timeOfDay"));
     EXPECT_EQ(ui.warning("timeOfDay"), "") << "a number clears the mark";
 
     ui.backupTicked = false;
+    c.cmdsave_Click();  // no answer queued: Cancel, the default
+    ASSERT_EQ(dialogs.count("confirm"), 1) << dialogs.allText().toStdString();
+    EXPECT_EQ(dialogs.shown.back().text,
+              "Slot 1 would get values the game cannot read as numbers:\n\ncharEnergy: " +
+                  energy + "\ncharPosY: " + position + "\n\nSave anyway?");
+    EXPECT_EQ(save("Slot1.n"), original) << "Cancel writes nothing";
+    EXPECT_EQ(ui.caption, "Savegame - 1");
+
+    dialogs.confirmAnswers.push_back(true);  // "Save anyway"
     c.cmdsave_Click();
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
+    EXPECT_EQ(dialogs.count("confirm"), 2);
+    EXPECT_EQ(dialogs.count("warn"), 0) << dialogs.allText().toStdString();
     EXPECT_TRUE(save("Slot1.n").contains("\r\n.setenergy abc.000000\r\n"));
-    EXPECT_EQ(ui.warning("charEnergy"), "\"abc\" is not a whole number; Save writes "
-                                        ".setenergy abc.000000")
-        << "still marked after the Save";
+    EXPECT_TRUE(save("Slot1.n").contains("\r\n.setposition 120.250000 4.5x.000000 330.750000\r\n"));
+    EXPECT_TRUE(save("Slot1.n").contains("\r\n.settimeofday 720.5\r\n"));
+    EXPECT_EQ(ui.warning("charEnergy"), energy) << "still marked after the Save";
+    // What was written goes back as it is: no question.
+    c.cmdsave_Click();
+    EXPECT_EQ(dialogs.count("confirm"), 2);
 
     c.imgsave_MouseUp(1, 1, 0, 0, 0);
     EXPECT_EQ(ui.warning("charEnergy"), "");
@@ -669,26 +748,42 @@ TEST_F(Controller, TheOldestRestorePointBringsBackTheSavegameAsItWas)
     ASSERT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
 
     dialogs.restoreAnswer = 1;  // the second in the list, newest first: the oldest
+    dialogs.confirmAnswers.push_back(true);
     c.mnurestore_Click();
     ASSERT_EQ(dialogs.count("restore points"), 1) << dialogs.allText().toStdString();
-    EXPECT_EQ(dialogs.shown.back().title, "Slot 4");
-    const auto& listed = dialogs.listedPoints;
+    EXPECT_EQ(dialogs.shown.at(0).title, "Slot 4");
+    const auto listed = dialogs.listedPoints;
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].trigger, "Before a Save in the editor");
-    EXPECT_EQ(listed[0].changes,
-              QStringList({"charEnergy: 91 \u2192 90", "charCanFly: yes \u2192 no"}));
-    EXPECT_EQ(listed[1].changes,
-              QStringList({"charEnergy: 91 \u2192 75", "charCanFly: yes \u2192 no"}));
+    // What each gives after restoring, and what the fields show now.
+    EXPECT_EQ(listed[0].changes, (std::vector<RestoreChange>{{"charEnergy", "90", "91"},
+                                                             {"charCanFly", "no", "yes"}}));
+    EXPECT_EQ(listed[1].changes, (std::vector<RestoreChange>{{"charEnergy", "75", "91"},
+                                                             {"charCanFly", "no", "yes"}}));
+    EXPECT_FALSE(listed[0].firstFound);
+    EXPECT_TRUE(listed[1].firstFound) << "the savegame as the editor first found it";
     EXPECT_FALSE(listed[0].time.isEmpty());
+    // Asked first, naming the slot and the point's time.
+    ASSERT_EQ(dialogs.count("confirm"), 1);
+    EXPECT_EQ(dialogs.shown.back().text,
+              "Restore Slot 4 to its restore point of " + listed[1].time +
+                  "?\nThe savegame as it is now is kept as a restore point first; edits not "
+                  "saved are dropped.");
 
     EXPECT_EQ(save("Slot4.n"), original);
     EXPECT_EQ(save("Slot4.bak"), second) << "with Create backup ticked, as a Save";
     EXPECT_EQ(ui.text("charEnergy"), "75") << "the restored values, as a fresh pick shows them";
     EXPECT_FALSE(ui.flag("charCanFly"));
-    EXPECT_EQ(ui.caption, "Savegame - 4");
+    EXPECT_EQ(ui.caption, "Savegame - 4 (restored from " + listed[1].time.right(8) + ")");
+
+    // Cancel, the default answer, restores nothing.
+    dialogs.restoreAnswer = 0;
+    c.mnurestore_Click();
+    EXPECT_EQ(dialogs.count("confirm"), 2);
+    EXPECT_EQ(save("Slot4.n"), original);
 
     // The restore itself is undone the same way.
-    dialogs.restoreAnswer = 0;
+    dialogs.confirmAnswers.push_back(true);
     c.mnurestore_Click();
     ASSERT_EQ(dialogs.listedPoints.size(), 3u);
     EXPECT_EQ(dialogs.listedPoints[0].trigger, "Before a restore");
@@ -916,7 +1011,8 @@ TEST_F(Controller, AFieldTheSavegameCannotHoldIsNamedAndNothingIsWritten)
 }
 
 // A value the user did not touch goes back as it was read, even one the checks of a new value
-// would refuse; and a field whose line the script lacks never stops a Save.
+// would refuse; and a field whose line the script lacks never stops a Save, nor passes for
+// saved.
 TEST_F(Controller, OnlyWhatIsWrittenIsChecked)
 {
     ScriptSpec s;
@@ -933,14 +1029,17 @@ TEST_F(Controller, OnlyWhatIsWrittenIsChecked)
     EXPECT_EQ(valuesIn(f.saveFile("Slot1.n")).charEnergy, "12");
 
     c.imgsave_MouseUp(1, 1, 0, 0, 0);
-    ui.text("objective") =
-        QString::fromUtf8("\u03a9 and \"quotes\"");  // slot 2 has no objective line
+    ASSERT_FALSE(ui.isAvailable("objective")) << "slot 2 has no objective line";
+    ui.text("objective") = QString::fromUtf8("\u03a9 and \"quotes\"");  // set behind its back
     ui.text("charEnergy") = "6";
     c.cmdsave_Click();
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
     EXPECT_EQ(save("Slot2.n"),
               ".settimeofday 60.000000\r\n.createandselvehiclewithname \"char_0\"\r\n"
               ".setenergy 6.000000\r\n");
+    // Saved, but not passed off as written: the field without a line is named.
+    ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.allText().toStdString();
+    EXPECT_EQ(dialogs.shown.back().text, "Slot 2 was saved, but it has no line for objective, so "
+                                         "what that field shows was not written.");
 }
 
 // A savegame or backup the player write-protected is left alone, with a message that says so.
@@ -990,8 +1089,8 @@ TEST_F(Controller, AScriptThatVanishedSinceThePickIsSaidSoOnceAndNotCreatedAgain
     EXPECT_TRUE(QDir(f.save()).entryList(QDir::Files).isEmpty());
 }
 
-// A script or backup that is there but cannot be read: one message naming it and why, and the
-// fields keep what they show.
+// A script or backup that is there but cannot be read: one message naming it and why; the
+// fields keep what they show after a backup that cannot be read, and show nothing of a script.
 TEST_F(Controller, AnUnreadableScriptOrBackupIsReportedAndTheFieldsStay)
 {
     const struct {
@@ -1041,10 +1140,16 @@ TEST_F(Controller, AnUnreadableScriptOrBackupIsReportedAndTheFieldsStay)
         ASSERT_EQ(answers.shown.size(), 1u) << answers.allText().toStdString();
         EXPECT_EQ(
             answers.shown.back().text,
-            QString("Could not read %1: %2.\nThe fields still show what they showed before.%3")
+            QString("Could not read %1: %2.\n%3")
                 .arg(QDir::toNativeSeparators(bad), k.reason,
-                     k.backup ? "" : " Save is disabled."));
-        EXPECT_EQ(fake.text("objective"), k.backup ? "the script" : "shown");
+                     k.backup ? "The fields still show what they showed before."
+                              : "Its values are not shown, and Save is disabled."));
+        // A savegame that cannot be read shows nothing, never the one picked before.
+        EXPECT_EQ(fake.text("objective"), k.backup ? "the script" : "");
+        EXPECT_EQ(fake.isAvailable("objective"), k.backup);
+        if (!k.backup) {
+            EXPECT_EQ(fake.whyUnavailable("objective"), "This savegame could not be read");
+        }
         EXPECT_EQ(fake.saveEnabled, k.backup);
     }
 }
@@ -1082,37 +1187,57 @@ TEST_F(Controller, TheCaptionTellsWhatTheFieldsShowOfThePickedSavegame)
     f.writeSave("Slot3.bak", scriptText(withObjective("backup")));
     f.writeSave("Quicksave.n", scriptText({}));
     f.writeThumbnail("Slot5.bmp", Qt::gray);
+    f.writeSave("Slot5.bak", scriptText(withObjective("a backup alone")));
+    setModified(f.saveFile("Slot5.bak"), QDateTime(QDate(2024, 3, 5), QTime(4, 12, 9)));
     start();
-    const auto savedNow = [&](const QString& name, const std::function<void()>& save) {
-        const QString before = QTime::currentTime().toString("HH:mm");
-        save();
-        const QString after = QTime::currentTime().toString("HH:mm");
-        return ui.caption == name + " (saved " + before + ")" ||
-               ui.caption == name + " (saved " + after + ")";
+    const auto savedNow = [&](const QString& name) {
+        const QTime before = QTime::currentTime();
+        c.cmdsave_Click();
+        return savedSince(ui.caption, name, before);
     };
 
     c.imgsave_MouseUp(4, 1, 0, 0, 0);
     EXPECT_EQ(ui.caption, "Savegame - 5 (no savegame)");
     EXPECT_EQ(ui.pickedThumbnail, 4);
+    // A backup with no savegame to write it into: its age, and no word of Save.
+    c.cmdloadback_Click();
+    EXPECT_EQ(ui.caption, "Savegame - 5 (backup of 2024-03-05 04:12:09)");
+    EXPECT_FALSE(ui.unsavedEdits) << "nothing Save could write";
+
     c.imgsave_MouseUp(2, 1, 0, 0, 0);
     EXPECT_EQ(ui.caption, "Savegame - 3");
     EXPECT_EQ(ui.pickedThumbnail, 2);
-    EXPECT_TRUE(savedNow("Savegame - 3", [&] { c.cmdsave_Click(); })) << ui.caption.toStdString();
+    EXPECT_TRUE(savedNow("Savegame - 3")) << ui.caption.toStdString();
+    // Each Save says its own moment, to the second.
+    const QString first = ui.caption;
+    QTest::qWait(1100);
+    EXPECT_TRUE(savedNow("Savegame - 3")) << ui.caption.toStdString();
+    EXPECT_NE(ui.caption, first);
+
+    // The backup the Save made: how old it is, and that Save writes it.
     c.cmdloadback_Click();
-    EXPECT_EQ(ui.caption, "Savegame - 3 (from backup)");
+    const QString made = QFileInfo(f.saveFile("Slot3.bak")).lastModified().toString("HH:mm:ss");
+    EXPECT_EQ(ui.caption, "Savegame - 3 (backup of " + made + "; Save writes it)");
     EXPECT_EQ(ui.text("objective"), "script") << "the backup holds the script as it was saved";
+    EXPECT_TRUE(ui.unsavedEdits) << "the backup's values are not in the savegame yet";
     // A Load backup that fails changes nothing.
     ASSERT_TRUE(QFile::remove(f.saveFile("Slot3.bak")));
     c.cmdloadback_Click();
     EXPECT_EQ(dialogs.count("warn"), 1);
-    EXPECT_EQ(ui.caption, "Savegame - 3 (from backup)");
+    EXPECT_EQ(ui.caption, "Savegame - 3 (backup of " + made + "; Save writes it)");
     // The next pick, of the same savegame too, shows the plain caption again.
     c.imgsave_MouseUp(2, 1, 0, 0, 0);
     EXPECT_EQ(ui.caption, "Savegame - 3");
+    EXPECT_FALSE(ui.unsavedEdits);
     c.imgsave_MouseUp(20, 1, 0, 0, 0);
     EXPECT_EQ(ui.pickedThumbnail, 20);
-    EXPECT_TRUE(savedNow("Savegame - Quicksave", [&] { c.cmdsave_Click(); }))
-        << ui.caption.toStdString();
+    EXPECT_TRUE(savedNow("Savegame - Quicksave")) << ui.caption.toStdString();
+
+    // A Save that writes nothing takes back "saved": the fields are not what was saved.
+    ui.text("objective") = "two\nlines";
+    c.cmdsave_Click();
+    EXPECT_EQ(dialogs.count("warn"), 2);
+    EXPECT_EQ(ui.caption, "Savegame - Quicksave");
 }
 
 // Ends acting as another user when the test ends, however it ends.
@@ -1146,10 +1271,11 @@ TEST_F(Controller, AScriptTheUserMayNotReadIsReportedNotTakenForNoSavegame)
     }
     ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.allText().toStdString();
     EXPECT_EQ(dialogs.shown.back().text,
-              QString("Could not read %1: cannot be read: Permission denied.\nThe fields still "
-                      "show what they showed before. Save is disabled.")
+              QString("Could not read %1: cannot be read: Permission denied.\nIts values are "
+                      "not shown, and Save is disabled.")
                   .arg(QDir::toNativeSeparators(secret)));
-    EXPECT_EQ(ui.text("objective"), "shown");
+    EXPECT_EQ(ui.text("objective"), "") << "never slot 1's objective as slot 2's";
+    EXPECT_FALSE(ui.isAvailable("objective"));
     EXPECT_FALSE(ui.saveEnabled);
     EXPECT_EQ(ui.caption, "Savegame - 2") << "it has a savegame, one this user may not read";
     EXPECT_EQ(ui.descriptions[1], "Saved " + QLocale().toString(QFileInfo(secret).lastModified(),
@@ -1205,7 +1331,8 @@ TEST_F(Controller, ThePickedSavegameWrittenByTheGameIsMarkedButNotTheEditorsOwnS
     EXPECT_EQ(ui.caption, saved) << "the editor's own Save is no change on disk";
 
     f.writeSave("Slot3.n", scriptText(withObjective("by the game")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.caption == saved + " (changed on disk)"; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return ui.caption == saved + " (changed on disk; F5 reads it again)"; }, 2000))
         << ui.caption.toStdString();
     c.cmdsave_Click();
     EXPECT_EQ(dialogs.count("confirm"), 1) << "Save still asks";
@@ -1219,8 +1346,99 @@ TEST_F(Controller, ThePickedSavegameWrittenByTheGameIsMarkedButNotTheEditorsOwnS
     ASSERT_EQ(ui.caption, "Savegame - 9 (no savegame)");
     f.writeSave("Slot9.n", scriptText({}));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return ui.caption == "Savegame - 9 (no savegame) (changed on disk)"; }, 2000))
+        [&] {
+            return ui.caption == "Savegame - 9 (no savegame) (changed on disk; F5 reads it again)";
+        },
+        2000))
         << ui.caption.toStdString();
+}
+
+// F5 reads the picked savegame again, as a pick does: the game's newer values, the caption
+// without "changed on disk". With edits Save has not written it asks first, Cancel the default.
+TEST_F(Controller, ReadingAgainFromDiskAsksFirstWhenThereAreUnsavedEdits)
+{
+    f.writeSave("Slot3.n", scriptText(withObjective("at the pick")));
+    start();
+    EXPECT_FALSE(ui.reloadEnabled) << "nothing picked";
+    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    EXPECT_TRUE(ui.reloadEnabled);
+    f.writeSave("Slot3.n", scriptText(withObjective("by the game")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ui.caption == "Savegame - 3 (changed on disk; F5 reads it again)"; }, 2000))
+        << ui.caption.toStdString();
+
+    ui.text("charEnergy") = "12";
+    c.fieldEdited(field_index("charEnergy"));
+    ASSERT_TRUE(c.hasUnsavedEdits());
+    c.mnureload_Click();  // no answer queued: Cancel
+    ASSERT_EQ(dialogs.count("confirm"), 1);
+    EXPECT_EQ(dialogs.shown.back().text,
+              "Slot 3 has edits that are not saved. Read it again from disk and drop them?");
+    EXPECT_EQ(ui.text("charEnergy"), "12");
+    EXPECT_EQ(ui.text("objective"), "at the pick");
+
+    dialogs.confirmAnswers.push_back(true);
+    const int cleared = ui.historyCleared;
+    c.mnureload_Click();
+    EXPECT_EQ(ui.text("objective"), "by the game");
+    EXPECT_EQ(ui.text("charEnergy"), "75");
+    EXPECT_EQ(ui.caption, "Savegame - 3");
+    EXPECT_FALSE(ui.unsavedEdits);
+    EXPECT_GT(ui.historyCleared, cleared) << "the edits before cannot be undone into it";
+
+    // Without edits it reads at once.
+    f.writeSave("Slot3.n", scriptText(withObjective("saved again")));
+    c.mnureload_Click();
+    EXPECT_EQ(dialogs.count("confirm"), 2);
+    EXPECT_EQ(ui.text("objective"), "saved again");
+}
+
+// The mark of unsaved edits: an edit sets it, the value typed back as it was clears it, and a
+// Save or a new pick starts clean.
+TEST_F(Controller, TheMarkOfUnsavedEditsFollowsWhatSaveWouldWrite)
+{
+    f.writeSave("Slot1.n", scriptText({}));
+    start();
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    EXPECT_FALSE(ui.unsavedEdits);
+    ui.text("objective") = "Sail west";
+    c.fieldEdited(field_index("objective"));
+    EXPECT_TRUE(ui.unsavedEdits);
+    ui.text("objective") = "Find the crystal";
+    c.fieldEdited(field_index("objective"));
+    EXPECT_FALSE(ui.unsavedEdits) << "typed back as it was";
+    ui.flag("charCanFly") = true;
+    c.fieldEdited(field_index("charCanFly"));
+    EXPECT_TRUE(ui.unsavedEdits);
+    c.cmdsave_Click();
+    EXPECT_FALSE(ui.unsavedEdits) << "saved";
+    ui.choice("charBackpack") = 2;
+    c.fieldEdited(field_index("charBackpack"));
+    EXPECT_TRUE(ui.unsavedEdits);
+    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    EXPECT_FALSE(ui.unsavedEdits) << "a new pick drops the edits, as the window always did";
+}
+
+// Load backup is on exactly while the picked savegame has a backup, as the folder's watcher
+// sees one appear or go, whoever makes it.
+TEST_F(Controller, LoadBackupFollowsTheBackupAsItAppearsOrGoes)
+{
+    f.writeSave("Slot3.n", scriptText({}));
+    f.writeSave("Slot4.n", scriptText({}));
+    start();
+    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    ASSERT_FALSE(ui.loadBackupEnabled);
+    f.writeSave("Slot4.bak", scriptText({}));  // another slot's backup: no change here
+    QTest::qWait(SaveFolderWatcher::kSettleMs * 3);
+    EXPECT_FALSE(ui.loadBackupEnabled);
+    QProcess set;
+    set.start(VANDRALIS_SAVE_PROGRAM, {"set", f.saveFile("Slot3.n"), "charMaxEnergy=300"});
+    ASSERT_TRUE(set.waitForFinished(30000));
+    ASSERT_EQ(set.exitCode(), 0) << set.readAllStandardError().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.loadBackupEnabled; }, 2000))
+        << "vandralis-save made a backup";
+    ASSERT_TRUE(QFile::remove(f.saveFile("Slot3.bak")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.loadBackupEnabled; }, 2000));
 }
 
 // --- The guard against out-of-date saves ---

@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <functional>
+#include <vector>
 
 #include "qt_support.h"
 #include "savefiles/thumbnail_file.h"
@@ -222,6 +223,142 @@ TEST_F(Thumbnail, AHugeBitmapCutShortIsNoPicture)
     EXPECT_TRUE(readThumbnail(write(whole.left(whole.size() - 1)), kThumbnail).isNull());
     EXPECT_TRUE(readThumbnail(write(whole.left(whole.size() / 2)), kThumbnail).isNull());
 }
+
+// --- Damaged bitmaps of a colour table ---
+
+// The colours of the tables below, by index.
+const std::vector<QRgb> kTable = {qRgb(200, 30, 30), qRgb(30, 160, 40), qRgb(20, 40, 210),
+                                  qRgb(255, 255, 255)};
+
+// A bitmap of `bitsPerPixel` (8 or 4) with the colour table `table`, written byte by byte:
+// `compression` 0 for plain rows (`pixels` holds them from the bottom, padded), 1 for
+// run-length encoded bytes, 2 for run-length encoded nibbles.
+QByteArray tableBitmap(int width, int height, int bitsPerPixel, int compression,
+                       const QByteArray& pixels, const std::vector<QRgb>& table = kTable)
+{
+    const int offset = 54 + 4 * int(table.size());
+    QByteArray bytes(offset, '\0');
+    auto* b = reinterpret_cast<uchar*>(bytes.data());
+    b[0] = 'B';
+    b[1] = 'M';
+    qToLittleEndian<quint32>(quint32(offset + pixels.size()), b + 2);
+    qToLittleEndian<quint32>(quint32(offset), b + 10);
+    qToLittleEndian<quint32>(40, b + 14);
+    qToLittleEndian<qint32>(width, b + 18);
+    qToLittleEndian<qint32>(height, b + 22);
+    qToLittleEndian<quint16>(1, b + 26);
+    qToLittleEndian<quint16>(quint16(bitsPerPixel), b + 28);
+    qToLittleEndian<quint32>(quint32(compression), b + 30);
+    qToLittleEndian<quint32>(quint32(pixels.size()), b + 34);
+    qToLittleEndian<quint32>(quint32(table.size()), b + 46);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        uchar* entry = b + 54 + 4 * i;
+        entry[0] = uchar(qBlue(table[i]));
+        entry[1] = uchar(qGreen(table[i]));
+        entry[2] = uchar(qRed(table[i]));
+    }
+    return bytes + pixels;
+}
+
+QByteArray bytesOf(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (const int v : values)
+        out += char(v);
+    return out;
+}
+
+// A picture from its rows, top first, of indexes into kTable; an index past it is black.
+QImage expectedPicture(const std::vector<std::vector<int>>& rows)
+{
+    QImage out(int(rows.front().size()), int(rows.size()), QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            const std::size_t index = std::size_t(rows[y][x]);
+            out.setPixel(x, y, index < kTable.size() ? kTable[index] : qRgb(0, 0, 0));
+        }
+    return out;
+}
+
+// The picture as the window draws a thumbnail: stretched to its size, smoothly.
+QImage drawnAsAThumbnail(const QImage& picture)
+{
+    QImage out(kThumbnail, QImage::Format_RGB32);
+    out.fill(Qt::gray);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRect(QPoint(0, 0), kThumbnail), picture);
+    return out;
+}
+
+struct Damaged {
+    const char* name;
+    QByteArray bytes;
+    // The picture it shows; empty for none, the placeholder.
+    std::vector<std::vector<int>> shows;
+};
+void PrintTo(const Damaged& d, std::ostream* os) { *os << d.name; }
+
+class DamagedBitmap : public Thumbnail, public ::testing::WithParamInterface<Damaged> {};
+
+// Whatever its data leave out, a bitmap of a colour table shows the same on every read and
+// every drawing: the placeholder where its run-length data do not set every pixel, black
+// where an index lies past its colour table. Run under valgrind by CTest
+// (thumbnails_under_valgrind), which also sees any pixel read from memory never written.
+TEST_P(DamagedBitmap, ShowsThePlaceholderOrDefinedPixelsTheSameEveryTime)
+{
+    const QString file = write(GetParam().bytes);
+    const QImage first = readThumbnail(file, kThumbnail);
+    const QImage second = readThumbnail(file, kThumbnail);
+    if (GetParam().shows.empty()) {
+        EXPECT_TRUE(first.isNull()) << "not the placeholder";
+        return;
+    }
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.colorCount(), 0) << "in true colour, never looked up past its table";
+    const QImage expected = expectedPicture(GetParam().shows);
+    EXPECT_EQ(first.convertToFormat(QImage::Format_RGB32), expected);
+    EXPECT_EQ(second, first);
+    const QImage drawn = drawnAsAThumbnail(first);
+    EXPECT_EQ(drawnAsAThumbnail(second), drawn);
+    EXPECT_EQ(drawn, drawnAsAThumbnail(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Thumbnails, DamagedBitmap,
+    ::testing::Values(
+        // Run-length encoded bytes: a count and a colour, or 0 and a code (0 the end of a row,
+        // 1 of the picture, 2 a jump, 3 or more pixels one by one). Rows from the bottom.
+        Damaged{"runLength8Complete",
+                tableBitmap(4, 2, 8, 1, bytesOf({4, 2, 0, 0, 0, 4, 0, 1, 2, 3, 0, 1})),
+                {{0, 1, 2, 3}, {2, 2, 2, 2}}},
+        Damaged{"runLength8RunPastTheRowsEnd",
+                tableBitmap(4, 2, 8, 1, bytesOf({200, 1, 0, 1})), {}},
+        Damaged{"runLength8PixelsPastTheRowsEnd",
+                tableBitmap(4, 2, 8, 1, bytesOf({0, 6, 0, 1, 2, 3, 0, 1, 0, 1})), {}},
+        Damaged{"runLength8EndsBeforeTheLastRow",
+                tableBitmap(4, 3, 8, 1, bytesOf({4, 1, 0, 0, 4, 2, 0, 1})), {}},
+        Damaged{"runLength8RowEndsShort",
+                tableBitmap(4, 2, 8, 1, bytesOf({2, 1, 0, 0, 4, 2, 0, 1})), {}},
+        Damaged{"runLength8JumpsOverPixels",
+                tableBitmap(4, 2, 8, 1, bytesOf({4, 1, 0, 0, 0, 2, 2, 0, 2, 3, 0, 1})), {}},
+        Damaged{"runLength8DataEndMidRow", tableBitmap(4, 2, 8, 1, bytesOf({4, 1, 0, 0, 2})),
+                {}},
+        Damaged{"runLength4Complete", tableBitmap(4, 1, 4, 2, bytesOf({4, 0x01, 0, 1})),
+                {{0, 1, 0, 1}}},
+        Damaged{"runLength4RunPastTheRowsEnd", tableBitmap(4, 2, 4, 2, bytesOf({9, 0x23, 0, 1})),
+                {}},
+        Damaged{"runLength4EndsBeforeTheLastRow",
+                tableBitmap(4, 2, 4, 2, bytesOf({4, 0x01, 0, 1})), {}},
+        // Plain rows from the bottom, each padded to four bytes, whose indexes lie past the
+        // table's four.
+        Damaged{"indexPastTheTable8",
+                tableBitmap(4, 2, 8, 0, bytesOf({3, 4, 200, 255, 0, 1, 2, 9})),
+                {{0, 1, 2, 9}, {3, 4, 200, 255}}},
+        Damaged{"indexPastTheTable4",
+                tableBitmap(4, 2, 4, 0, bytesOf({0x0f, 0xe4, 0, 0, 0x12, 0x35, 0, 0})),
+                {{1, 2, 3, 5}, {0, 15, 14, 4}}}),
+    test::RowName());
 
 }  // namespace
 }  // namespace vandralis

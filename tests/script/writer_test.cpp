@@ -5,6 +5,7 @@
 #include <csignal>
 #include <functional>
 
+#include "script/number_kind.h"
 #include "script/reader.h"
 #include "script/script_edit.h"
 #include "support.h"
@@ -157,10 +158,23 @@ INSTANTIATE_TEST_SUITE_P(
             {kCharLine, ".setenergy 1.000000", ".setposition 1.000000 2.000000 3.000000"},
             [](SaveValues& v) {
                 v.charEnergy = "";
-                v.charPosX = "12.5";
+                v.charPosX = "12.5.1";
                 v.charPosY = " 1 ";
             },
-            {kCharLine, ".setenergy .000000", ".setposition 12.5.000000  1 .000000 3.000000"}},
+            {kCharLine, ".setenergy .000000", ".setposition 12.5.1.000000  1 .000000 3.000000"}},
+        // A decimal typed into an energy or position field is written as the game writes
+        // numbers, with six decimals.
+        RewriteCase{"DecimalsAreWrittenWithSixDecimals",
+                    {kCharLine, ".setenergy 1.000000", ".setmaxenergy 1.000000",
+                     ".setposition 1.000000 2.000000 3.000000"},
+                    [](SaveValues& v) {
+                        v.charEnergy = "120.5";
+                        v.charMaxEnergy = "-0.25";
+                        v.charPosX = "120.5";
+                        v.charPosY = "7.123456";
+                    },
+                    {kCharLine, ".setenergy 120.500000", ".setmaxenergy -0.250000",
+                     ".setposition 120.500000 7.123456 3.000000"}},
         // The numbers as the reader splits them, odd spacing and all: what stays is exactly
         // what was there.
         RewriteCase{
@@ -282,6 +296,38 @@ INSTANTIATE_TEST_SUITE_P(
                       [](SaveValues& v) { v.islandPosZ = "-881"; },
                       {{".setposition 1500.500000 20.000000 -880.250000",
                         ".setposition 1500.500000 20.000000 -881.000000"}}}),
+    RowName{});
+
+// A new energy or position in the game's own form: six decimals, however many were typed, and
+// never rounded; what is no number goes in as the game's own editor wrote any text.
+struct GameFormCase {
+    const char* name;
+    std::string typed;
+    std::string written;
+};
+void PrintTo(const GameFormCase& c, std::ostream* os) { *os << c.name; }
+
+class InGameForm : public testing::TestWithParam<GameFormCase> {};
+
+TEST_P(InGameForm, GivesSixDecimals)
+{
+    EXPECT_EQ(in_game_form(GetParam().typed), GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InGameForm,
+    testing::Values(GameFormCase{"Whole", "120", "120.000000"},
+                    GameFormCase{"WholeNegative", "-4", "-4.000000"},
+                    GameFormCase{"OneDecimal", "120.5", "120.500000"},
+                    GameFormCase{"NegativeBelowOne", "-0.25", "-0.250000"},
+                    GameFormCase{"SixDecimals", "1.123456", "1.123456"},
+                    GameFormCase{"MoreThanSixAreKept", "1.1234567", "1.1234567"},
+                    GameFormCase{"Empty", "", ".000000"},
+                    GameFormCase{"Word", "abc", "abc.000000"},
+                    GameFormCase{"DotAtTheEnd", "5.", "5..000000"},
+                    GameFormCase{"DotAtTheStart", ".5", ".5.000000"},
+                    GameFormCase{"Comma", "7,5", "7,5.000000"},
+                    GameFormCase{"TwoDots", "1.2.3", "1.2.3.000000"}),
     RowName{});
 
 TEST(CheckWritable, OnlyChangedValuesMustSuitTheirLine)

@@ -240,18 +240,24 @@ public:
     bool saveEnabled = false;
     bool loadBackupEnabled = false;
     bool restorePointsEnabled = false;
+    bool reloadEnabled = false;
     bool backupTicked = true;
+    bool unsavedEdits = false;
+    int historyCleared = 0;  // how often the edit history was cleared
     std::array<QString, kFieldCount> texts;  // by row of kFields, for the text fields
     std::array<bool, kFieldCount> flags{};
     std::array<int, kFieldCount> choices;
     std::array<QString, kFieldCount> warnings;  // empty: no mark
-    std::array<QImage, 21> thumbnails;          // null: the placeholder
+    std::array<bool, kFieldCount> available;
+    std::array<QString, kFieldCount> unavailableWhy;
+    std::array<QImage, 21> thumbnails;  // null: the placeholder
     std::array<QString, 21> descriptions;
     int pickedThumbnail = -1;
     bool closed = false;
 
     FakeUi()
     {
+        available.fill(true);
         const SaveValues start;
         for (std::size_t i = 0; i < kFieldCount; ++i) {
             if (kFields[i].text)
@@ -266,11 +272,17 @@ public:
     const QString& warning(std::string_view field) const { return warnings.at(field_index(field)); }
     bool& flag(std::string_view field) { return flags.at(field_index(field)); }
     int& choice(std::string_view field) { return choices.at(field_index(field)); }
+    bool isAvailable(std::string_view field) const { return available.at(field_index(field)); }
+    const QString& whyUnavailable(std::string_view field) const
+    {
+        return unavailableWhy.at(field_index(field));
+    }
 
     void setSavegameCaption(const QString& c) override { caption = c; }
     void setSaveEnabled(bool e) override { saveEnabled = e; }
     void setLoadBackupEnabled(bool e) override { loadBackupEnabled = e; }
     void setRestorePointsEnabled(bool e) override { restorePointsEnabled = e; }
+    void setReloadEnabled(bool e) override { reloadEnabled = e; }
     bool createBackupTicked() const override { return backupTicked; }
     QString fieldText(std::size_t i) const override { return texts.at(textField(i)); }
     void setFieldText(std::size_t i, const QString& t) override { texts.at(textField(i)) = t; }
@@ -286,6 +298,13 @@ public:
     {
         warnings.at(textField(i)) = w;
     }
+    void setFieldAvailable(std::size_t i, bool yes, const QString& why) override
+    {
+        available.at(i) = yes;
+        unavailableWhy.at(i) = why;
+    }
+    void setUnsavedEdits(bool unsaved) override { unsavedEdits = unsaved; }
+    void clearEditHistory() override { ++historyCleared; }
     QSize thumbnailSize() const override { return {64, 64}; }
     void setThumbnail(int i, const QImage& p) override { thumbnails.at(i) = p; }
     void showPlaceholder(int i) override { thumbnails.at(i) = QImage(); }

@@ -16,6 +16,8 @@
 #include <QTime>
 #include <QWheelEvent>
 
+#include <functional>
+
 #include "controls/powerframe.h"
 #include "window/frmmain.h"
 #include "window/image_control.h"
@@ -25,6 +27,7 @@
 namespace vandralis {
 namespace {
 
+using test::ScriptSpec;
 using test::scriptText;
 
 class Access : public test::WindowTest {
@@ -91,7 +94,7 @@ TEST_F(Access, ANumberFieldThatHoldsNoNumberSaysWhatSaveWillWrite)
     QTest::keyClicks(energy, "7x");
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(energy);
     ASSERT_TRUE(a);
-    const QString said = "\"7x\" is not a whole number; Save writes .setenergy 7x.000000";
+    const QString said = "\"7x\" is not a number; Save writes .setenergy 7x.000000";
     EXPECT_EQ(a->text(QAccessible::Description), said);
     EXPECT_EQ(energy->toolTip(), said);
     EXPECT_NE(energy->palette().color(QPalette::Base), plain);
@@ -188,14 +191,133 @@ TEST_F(Access, EachGroupIsNamedByItsCaptionAndTheNameFollowsIt)
     QWidget* group = window->control("pfsavegame");
     window->controller().pickSavegame(2);
     EXPECT_EQ(nameOf(group), "Savegame - 3");
-    const QString time = QTime::currentTime().toString("HH:mm");
+    const QTime before = QTime::currentTime();
     button("cmdsave")->click();
     const QString saved = nameOf(group);
-    EXPECT_TRUE(saved == "Savegame - 3 (saved " + time + ")" ||
-                saved == "Savegame - 3 (saved " + QTime::currentTime().toString("HH:mm") + ")")
+    const QTime at = QTime::fromString(saved.mid(20, 8), "HH:mm:ss");
+    EXPECT_TRUE(saved.startsWith("Savegame - 3 (saved ") && saved.size() == 29 && at.isValid() &&
+                at >= QTime(before.hour(), before.minute(), before.second()))
         << saved.toStdString();
     button("cmdloadback")->click();
-    EXPECT_EQ(nameOf(group), "Savegame - 3 (from backup)");
+    EXPECT_EQ(nameOf(group), "Savegame - 3 (backup of " + saved.mid(20, 8) +
+                                 "; Save writes it)");
+}
+
+// The Backpack list keeps its name after a pick, with the owner as its value: a screen reader
+// says "Backpack, combo box, John", not "John, combo box".
+TEST_F(Access, TheBackpackListKeepsItsNameWithTheOwnerAsItsValue)
+{
+    ScriptSpec john;
+    john.backpack = 'j';
+    f.writeSave("Slot1.n", scriptText(john));
+    start();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window->control("cbo"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::ComboBox);
+    EXPECT_EQ(list->text(QAccessible::Name), "Backpack");
+    window->controller().pickSavegame(0);
+    EXPECT_EQ(list->text(QAccessible::Name), "Backpack");
+    EXPECT_EQ(list->text(QAccessible::Value), "John");
+    // Its items are the list that drops down, which its action opens.
+    ASSERT_EQ(list->childCount(), 1);
+    QAccessibleInterface* items = list->child(0);
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->childCount(), 3);
+    EXPECT_EQ(list->indexOfChild(items), 0);
+    ASSERT_TRUE(list->actionInterface());
+    EXPECT_TRUE(list->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::showMenuAction()));
+}
+
+// Every caption is a label with its text, labelling the field beside it; no part of how a
+// caption or a frame is drawn is met as a nameless object of its own.
+TEST_F(Access, EveryCaptionIsALabelOfItsField)
+{
+    start();
+    const struct {
+        int caption;
+        const char* text;
+        QList<QWidget*> fields;
+    } captions[] = {
+        {0, "Time of day:", {txt(0)}},
+        {2, "Energy:", {txt(2)}},
+        {4, "Position:", {txt(4), txt(5), txt(6)}},
+        {5, "X:", {txt(4)}},
+        {9, "Backpack:", {window->control("cbo")}},
+        {16, "X:", {txt(13)}},
+        {11, "Direction:", {txt(9)}},
+    };
+    for (const auto& c : captions) {
+        SCOPED_TRACE(c.caption);
+        QAccessibleInterface* label =
+            QAccessible::queryAccessibleInterface(window->control("lbl", c.caption));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->role(), QAccessible::StaticText);
+        EXPECT_EQ(label->text(QAccessible::Name), c.text);
+        QList<QWidget*> labelled;
+        for (const auto& [other, relation] : label->relations(QAccessible::Labelled)) {
+            EXPECT_EQ(relation, QAccessible::Labelled);
+            labelled << qobject_cast<QWidget*>(other->object());
+        }
+        EXPECT_EQ(labelled, c.fields);
+        EXPECT_EQ(label->childCount(), 0);
+    }
+    // Whatever a screen reader can reach of the window's client area has a name.
+    QStringList nameless;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* a) {
+        for (int i = 0; i < a->childCount(); ++i) {
+            QAccessibleInterface* child = a->child(i);
+            ASSERT_TRUE(child);
+            EXPECT_EQ(child->parent()->object(), a->object()) << "the tree is one way up and down";
+            if (child->childCount() == 0 && child->text(QAccessible::Name).isEmpty() &&
+                child->role() != QAccessible::ListItem)
+                nameless << child->object()->objectName() + " of " +
+                                child->object()->parent()->objectName();
+            walk(child);
+        }
+    };
+    walk(QAccessible::queryAccessibleInterface(window->centralWidget()));
+    EXPECT_TRUE(nameless.isEmpty()) << nameless.join(", ").toStdString();
+}
+
+// What a screen reader meets follows the reading order: the thumbnails from Slot 1 to the
+// quick-save, then the groups Main, Char and Island, each caption before its field.
+TEST_F(Access, TheTreeFollowsTheReadingOrder)
+{
+    start();
+    QStringList met;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* a) {
+        for (int i = 0; i < a->childCount(); ++i) {
+            QAccessibleInterface* child = a->child(i);
+            if (child->role() != QAccessible::List)  // not the items of the list
+                walk(child);
+            const QString name = child->text(QAccessible::Name);
+            if (!name.isEmpty() && child->role() != QAccessible::ListItem)
+                met << name;
+        }
+    };
+    // Depth first, each container after what it holds: pick out what the order is about.
+    walk(QAccessible::queryAccessibleInterface(window->centralWidget()));
+    QStringList thumbnails;
+    for (const QString& name : met)
+        if (name.startsWith("Slot ") || name == "Quicksave")
+            thumbnails << name;
+    QStringList expected;
+    for (int i = 1; i <= 20; ++i)
+        expected << QString("Slot %1").arg(i);
+    expected << "Quicksave";
+    EXPECT_EQ(thumbnails, expected);
+    const auto at = [&](const QString& name) { return met.indexOf(name); };
+    EXPECT_LT(at("Quicksave"), at("Time of day:")) << "the thumbnails come first";
+    EXPECT_LT(at("Objective"), at("Max energy:")) << "Main before Char";
+    EXPECT_LT(at("Backpack"), at("Island position X")) << "Char before Island";
+    EXPECT_LT(at("Time of day:"), at("Time of day"));
+    EXPECT_LT(at("Max energy:"), at("Max energy"));
+    EXPECT_LT(at("Energy:"), at("Energy"));
+    EXPECT_LT(at("Backpack:"), at("Backpack"));
+    EXPECT_LT(at("Island direction"), at("Create backup"));
+    EXPECT_LT(at("Create backup"), at("Load backup"));
+    EXPECT_LT(at("Load backup"), at("Save"));
 }
 
 TEST_F(Access, TheFocusStartsOnTheFirstControlOfTheTabOrderThatCanTakeIt)

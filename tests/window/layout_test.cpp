@@ -330,7 +330,9 @@ TEST_F(Window, TheBackpackListOffersThreeOwnersAndNothingSelected)
 
 TEST_F(Window, IsAFixedWindowWithItsOwnCaptionIconAndClientArea)
 {
-    EXPECT_EQ(window.windowTitle(), "Vandralis - Savegame editor 0.1");
+    // "[*]" is where the title marks unsaved edits; it shows nothing without them.
+    EXPECT_EQ(window.windowTitle(), "Vandralis - Savegame editor 0.1[*]");
+    EXPECT_FALSE(window.isWindowModified());
     EXPECT_EQ(window.centralWidget()->size(), QSize(528, 534));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_EQ(window.height(), 534 + window.menuBar()->sizeHint().height());
@@ -361,7 +363,7 @@ TEST(Artwork, ThePlaceholderIsAQuestionMarkInAFrameAboveADashedLine)
     EXPECT_FALSE(dark(64, 105)) << "the line lies below the frame";
 }
 
-TEST_F(Window, TheMenuHoldsItsEntriesWithoutShortcuts)
+TEST_F(Window, TheFileMenuHoldsItsEntriesWithoutShortcuts)
 {
     QMenu* file = window.menuAction("mnufile")->menu();
     ASSERT_NE(file, nullptr);
@@ -384,7 +386,34 @@ TEST_F(Window, TheMenuHoldsItsEntriesWithoutShortcuts)
         EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
         EXPECT_FALSE(a->text().contains('&')) << a->text().toStdString();
     }
-    EXPECT_EQ(window.menuBar()->actions().size(), 1);
+    ASSERT_EQ(window.menuBar()->actions().size(), 2);
+    EXPECT_EQ(window.menuBar()->actions()[0], window.menuAction("mnufile"));
+    EXPECT_EQ(window.menuBar()->actions()[1], window.menuAction("mnuedit"));
+}
+
+// The Edit menu, beside File: Undo and Redo of the fields' edits and reading the picked
+// savegame again, each with the key players expect of it.
+TEST_F(Window, TheEditMenuHoldsUndoRedoAndReadingAgain)
+{
+    EXPECT_EQ(window.menuAction("mnuedit")->text(), "Edit");
+    QMenu* edit = window.menuAction("mnuedit")->menu();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->font(), window.font());
+    const QList<QAction*> items = edit->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0]->objectName(), "mnuundo");
+    EXPECT_EQ(items[0]->text(), "Undo");
+    EXPECT_EQ(items[0]->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
+    EXPECT_EQ(items[1]->objectName(), "mnuredo");
+    EXPECT_EQ(items[1]->text(), "Redo");
+    EXPECT_EQ(items[1]->shortcuts(),
+              (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(items[3]->objectName(), "mnureload");
+    EXPECT_EQ(items[3]->text(), "Read again from disk");
+    EXPECT_EQ(items[3]->shortcuts(), QList<QKeySequence>{QKeySequence("F5")});
+    for (QAction* a : {items[0], items[1], items[3]})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString() << ": nothing to do at start";
 }
 
 TEST_F(Window, TabMovesThroughTheFieldsInTheDesignedOrder)

@@ -18,10 +18,11 @@ std::vector<RestoreChoice> threePoints()
     QImage picture(32, 24, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     return {
-        {3, "13.12.26 05:12", "Before a restore", false, {"Energy: 75 \u2192 90"}, picture},
-        {2, "13.12.26 05:10", "Before vandralis-save set", true, {}, QImage()},
-        {1, "13.12.26 05:02", "Before a Save in the editor", false,
-         {"Energy: 75 \u2192 100", "Can fly: no \u2192 yes"}, QImage()},
+        {3, "13.12.26 05:12:40", "Before a restore", false, false, {{"Energy", "90", "75"}},
+         picture},
+        {2, "13.12.26 05:10:03", "Before vandralis-save set", true, false, {}, QImage()},
+        {1, "13.12.26 05:02:17", "Before a Save in the editor", false, true,
+         {{"Energy", "100", "75"}, {"Can fly", "yes", "no"}}, QImage()},
     };
 }
 
@@ -41,11 +42,15 @@ TEST(RestoreDialog, ListsThePointsNewestFirstWithWhatEachWouldChange)
     EXPECT_EQ(dialog.windowTitle(), "Restore points of Slot 3");
     QListWidget* list = dialog.list();
     ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->item(0)->text(), "13.12.26 05:12 \u2014 Before a restore\nEnergy: 75 \u2192 90");
+    // What restoring gives, and what the field shows now; the first point kept marked.
+    EXPECT_EQ(list->item(0)->text(), "13.12.26 05:12:40 \u2014 Before a restore\n"
+                                     "After restoring: Energy 90 (now 75)");
     EXPECT_EQ(list->item(1)->text(),
-              "13.12.26 05:10 \u2014 Before vandralis-save set\nThe same as the savegame now");
-    EXPECT_EQ(list->item(2)->text(), "13.12.26 05:02 \u2014 Before a Save in the editor\n"
-                                     "Energy: 75 \u2192 100; Can fly: no \u2192 yes");
+              "13.12.26 05:10:03 \u2014 Before vandralis-save set\nThe same as the savegame now");
+    EXPECT_EQ(list->item(2)->text(),
+              "13.12.26 05:02:17 \u2014 Before a Save in the editor \u2014 the savegame as first "
+              "found\nAfter restoring: Energy 100 (now 75); Can fly yes (now no)");
+    EXPECT_EQ(list->item(2)->toolTip(), "") << "nothing cut, nothing to show whole";
     EXPECT_TRUE(list->item(0)->data(Qt::UserRole + 1).toBool()) << "the thumbnail kept with it";
     EXPECT_FALSE(list->item(1)->data(Qt::UserRole + 1).toBool());
     const QImage shown = list->item(0)->icon().pixmap(96, 72).toImage();
@@ -74,6 +79,22 @@ TEST(RestoreDialog, IsUsedWithTheKeyboardAlone)
     EXPECT_EQ(closed, QDialog::Rejected);
 }
 
+// A long value (an objective) is cut in the list, so that each point stays a few lines; the
+// item's tooltip and its description hold it whole.
+TEST(RestoreDialog, ALongValueIsCutWithTheWholeTextInTheTooltip)
+{
+    const QString longer = "Sail to the lighthouse beyond the northern reef before the storm";
+    const QString shorter = "Find the crystal";
+    RestoreDialog dialog("Slot 3", {{7, "13.12.26 05:12:40", "Before a restore", false, true,
+                                     {{"Objective", longer, shorter}}, QImage()}});
+    const QListWidgetItem* item = dialog.list()->item(0);
+    EXPECT_EQ(item->text(), "13.12.26 05:12:40 \u2014 Before a restore \u2014 the savegame as "
+                            "first found\nAfter restoring: Objective Sail to the "
+                            "lighthouse\u2026 (now Find the crystal)");
+    EXPECT_EQ(item->toolTip(), "After restoring: Objective " + longer + " (now " + shorter + ")");
+    EXPECT_EQ(item->data(Qt::AccessibleDescriptionRole).toString(), item->toolTip());
+}
+
 TEST(RestoreDialog, IsNamedForScreenReaders)
 {
     RestoreDialog dialog("Slot 3", threePoints());
@@ -85,9 +106,10 @@ TEST(RestoreDialog, IsNamedForScreenReaders)
     ASSERT_EQ(list->childCount(), 3);
     QAccessibleInterface* oldest = list->child(2);
     ASSERT_TRUE(oldest);
-    EXPECT_EQ(oldest->text(QAccessible::Name), "13.12.26 05:02 \u2014 Before a Save in the editor");
+    EXPECT_EQ(oldest->text(QAccessible::Name), "13.12.26 05:02:17 \u2014 Before a Save in the "
+                                               "editor \u2014 the savegame as first found");
     EXPECT_EQ(oldest->text(QAccessible::Description),
-              "Energy: 75 \u2192 100; Can fly: no \u2192 yes");
+              "After restoring: Energy 100 (now 75); Can fly yes (now no)");
     QAccessibleInterface* restore = QAccessible::queryAccessibleInterface(dialog.restoreButton());
     ASSERT_TRUE(restore);
     EXPECT_EQ(restore->text(QAccessible::Name), "Restore");
