@@ -284,4 +284,21 @@ ScriptResult delete_savegame(const fs::path& script, Disposal disposal,
     return run(changes, report);
 }
 
+ScriptResult restore_thumbnail(const fs::path& script, const std::string& thumbnail,
+                               bool scriptExisted, const ScriptEdit::Timing& timing)
+{
+    if (thumbnail.empty())
+        return ScriptResult::success();
+    Change c;
+    c.file = thumbnail_of(script);
+    c.script = false;
+    SlotMoveOptions options;
+    options.timing = timing;
+    if (ScriptResult r = open_change(c, options); !r)
+        return r;
+    if ((c.existed && !scriptExisted) || (c.existed && c.before == thumbnail))
+        return ScriptResult::success();
+    return c.edit->replace(thumbnail, std::nullopt, RestoreTrigger::Restore);
+}
+
 }  // namespace vandralis

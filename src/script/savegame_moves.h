@@ -75,4 +75,11 @@ enum class Disposal { Trash, Permanently };
 ScriptResult delete_savegame(const std::filesystem::path& script, Disposal disposal,
                              const SlotMoveOptions& options, SlotMoveReport& report);
 
+// Puts back the thumbnail a restore point of `script` kept, after the script itself was put
+// back, through the save path: a savegame restored shows its own picture again. Nothing where
+// the point kept none or the thumbnail holds it already; where the script was missing, only a
+// missing thumbnail is made (a picture alone is in no restore point, so none is replaced).
+ScriptResult restore_thumbnail(const std::filesystem::path& script, const std::string& thumbnail,
+                               bool scriptExisted, const ScriptEdit::Timing& timing = {});
+
 }  // namespace vandralis
