@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <regex>
 #include <thread>
 
 #include "cli_fixture.h"
 #include "support.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -166,6 +169,48 @@ TEST_F(Slots, DeleteMovesToTheTrashAndRestoreBringsItBack)
     // Deleted again, the trash takes it under a name of its own.
     EXPECT_NE(ok({"delete", p(slot5)}).find(p(trash / "files" / "Slot5.2.n")), std::string::npos);
     EXPECT_TRUE(fs::exists(trash / "info" / "Slot5.2.n.trashinfo"));
+}
+#endif
+
+#ifdef _WIN32
+// Wine's Unix name for a Windows path, where the program runs under Wine; nullopt elsewhere.
+std::optional<std::string> wine_unix_path(const fs::path& path)
+{
+    using ToUnix = char*(__cdecl*)(const wchar_t*);
+    const auto to_unix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!to_unix)
+        return std::nullopt;
+    char* unix = to_unix(path.c_str());
+    if (!unix)
+        return std::nullopt;
+    std::string text(unix);
+    HeapFree(GetProcessHeap(), 0, unix);
+    return text;
+}
+
+// The Recycle Bin, as Wine has it: the freedesktop trash of XDG_DATA_HOME on its Unix side. (On
+// Windows itself the test would fill the real Recycle Bin: it runs under Wine only.)
+TEST_F(Slots, DeleteMovesToTheRecycleBinAndRestoreBringsItBack)
+{
+    const std::optional<std::string> data = wine_unix_path(data_);
+    if (!data)
+        GTEST_SKIP() << "the Recycle Bin is tried under Wine only";
+    fs::create_directories(data_);
+    _putenv_s("XDG_DATA_HOME", data->c_str());
+    const ProgramRun deleted = run({"delete", p(slot5)});
+    _putenv_s("XDG_DATA_HOME", "");
+    ASSERT_EQ(deleted.exitCode, 0) << deleted.err;
+    EXPECT_EQ(deleted.out, p(slot5) +
+                               " was moved to the Recycle Bin, with its thumbnail; "
+                               "vandralis-save restore " +
+                               p(slot5) + " 1 brings it back.\n");
+    EXPECT_EQ(folder_entries(), (std::set<std::string>{"Slot2.bmp", "Slot2.n"}));
+    EXPECT_EQ(read_bytes(data_ / "Trash" / "files" / "Slot5.n"), five);
+    EXPECT_EQ(read_bytes(data_ / "Trash" / "files" / "Slot5.bmp"), "BM picture of five");
+    EXPECT_EQ(ok({"restore", p(slot5), "1"}), "");
+    EXPECT_EQ(read_bytes(slot5), five);
+    EXPECT_EQ(read_bytes(work_ / "Slot5.bmp"), "BM picture of five");
 }
 #endif
 
