@@ -55,6 +55,13 @@ int run_history(const Invocation& invocation, std::ostream& out, std::ostream& e
 // as set writes, after keeping FILE as it is as a restore point of its own.
 int run_restore(const Invocation& invocation, std::ostream& out, std::ostream& err);
 
+// `vandralis-save copy [--no-backup] SRC DEST`, `swap A B` and `delete [--permanently] FILE`:
+// whole savegames, script and thumbnail, between slots and to the trash. Each prints what
+// became of each savegame.
+int run_copy(const Invocation& invocation, std::ostream& out, std::ostream& err);
+int run_swap(const Invocation& invocation, std::ostream& out, std::ostream& err);
+int run_delete(const Invocation& invocation, std::ostream& out, std::ostream& err);
+
 // `vandralis-save games [--json]`: the game folders found on this machine.
 int run_games(const Invocation& invocation, std::ostream& out, std::ostream& err);
 

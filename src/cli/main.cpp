@@ -56,6 +56,12 @@ int run(const vandralis::cli::Invocation& invocation)
     case Invocation::Command::Restore: return run_restore(invocation, std::cout, std::cerr);
     case Invocation::Command::HistoryHelp: std::cout << history_help_text(); break;
     case Invocation::Command::Games: return run_games(invocation, std::cout, std::cerr);
+    case Invocation::Command::Copy: return run_copy(invocation, std::cout, std::cerr);
+    case Invocation::Command::Swap: return run_swap(invocation, std::cout, std::cerr);
+    case Invocation::Command::Delete: return run_delete(invocation, std::cout, std::cerr);
+    case Invocation::Command::CopyHelp: std::cout << copy_help_text(); break;
+    case Invocation::Command::SwapHelp: std::cout << swap_help_text(); break;
+    case Invocation::Command::DeleteHelp: std::cout << delete_help_text(); break;
     case Invocation::Command::RestoreHelp: std::cout << restore_help_text(); break;
     case Invocation::Command::GamesHelp: std::cout << games_help_text(); break;
     case Invocation::Command::ShowHelp: std::cout << show_help_text(); break;

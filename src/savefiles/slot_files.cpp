@@ -1,6 +1,8 @@
 #include "savefiles/slot_files.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 
 namespace vandralis {
 
@@ -22,6 +24,14 @@ QString slotDisplayName(int slotnr)
 {
     return slotnr == kQuicksaveSlot ? QStringLiteral("The quick-save")
                                     : QStringLiteral("Slot %1").arg(slotnr);
+}
+
+QString slotHolds(const QString& script)
+{
+    const QFileInfo info(script);
+    if (!info.isFile())
+        return QStringLiteral("No savegame");
+    return QStringLiteral("Saved ") + QLocale().toString(info.lastModified(), QLocale::ShortFormat);
 }
 
 std::filesystem::path toFsPath(const QString& path)
