@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app_info.h"
+#include "cli/field_edit.h"
+#include "cli/suggest.h"
 #include "script/save_values.h"
 
 namespace vandralis::cli {
@@ -12,15 +14,16 @@ namespace {
 constexpr std::string_view kUsage =
     R"(Usage:
   vandralis-save show FILE
-  vandralis-save set [--no-backup] [--dry-run] [--raw] FILE FIELD=VALUE...
+  vandralis-save set [--no-backup] [--no-restore-point] [--dry-run] [--raw] FILE FIELD=VALUE...
   vandralis-save history [--json] FILE
-  vandralis-save restore [--no-backup] [--dry-run] FILE ID
+  vandralis-save restore [--no-backup] [--no-restore-point] [--dry-run] FILE ID
   vandralis-save copy [--no-backup] SRC DEST
   vandralis-save swap A B
   vandralis-save delete [--permanently] FILE
   vandralis-save games [--json]
   vandralis-save --help | --version
   vandralis-save COMMAND --help
+  vandralis-save help [COMMAND]
 
 Shows and edits the values of a Vandralis savegame script (Run/save/SlotN.n or
 Quicksave.n), with the same rules as the editor; copy, swap and delete move whole savegames,
@@ -28,7 +31,10 @@ script and thumbnail (SlotN.bmp), between slots and to the trash; games lists th
 folders on this machine.
 
 Exit status: 0 on success; 1 when the file or a value is refused or a file cannot be read or
-written (nothing is changed then); 2 for a malformed command line.
+written (nothing is changed then); 2 for a malformed command line (an unknown command,
+option or field, a field given twice, a missing or extra argument).
+
+The messages are in English, for scripts and logs, whatever the editor's language.
 )";
 
 // The fields are listed from the field table, so a new field appears here by itself.
@@ -251,6 +257,7 @@ enum Option : unsigned {
 bool parse_options(const std::vector<std::string>& args, std::size_t& next, unsigned allowed,
                    Invocation& invocation, Invocation::Command help, std::string& error)
 {
+    const std::string& command = args[0];
     for (; next < args.size() && args[next].starts_with("-") && args[next] != "-"; ++next) {
         const std::string& option = args[next];
         if (option == "--") {
@@ -274,7 +281,8 @@ bool parse_options(const std::vector<std::string>& args, std::size_t& next, unsi
         } else if ((allowed & kPermanently) && option == "--permanently") {
             invocation.permanently = true;
         } else {
-            error = "unknown option " + quoted(option) + "; see vandralis-save --help";
+            error = "unknown option " + quoted(option) + " for " + command +
+                    "; see vandralis-save " + command + " --help";
             return false;
         }
     }
@@ -293,6 +301,50 @@ bool parse_id(const std::string& text, std::uint64_t& id)
         id = id * 10 + static_cast<std::uint64_t>(c - '0');
     }
     return id > 0;
+}
+
+// The commands, with what their --help asks for.
+struct CommandName {
+    std::string_view name;
+    Invocation::Command help;
+};
+constexpr CommandName kCommands[] = {
+    {"show", Invocation::Command::ShowHelp},       {"set", Invocation::Command::SetHelp},
+    {"history", Invocation::Command::HistoryHelp}, {"restore", Invocation::Command::RestoreHelp},
+    {"copy", Invocation::Command::CopyHelp},       {"swap", Invocation::Command::SwapHelp},
+    {"delete", Invocation::Command::DeleteHelp},   {"games", Invocation::Command::GamesHelp},
+};
+
+// An unknown command, with the command it is like where one is.
+std::string unknown_command(const std::string& word)
+{
+    std::vector<std::string_view> names = {"help"};
+    for (const CommandName& c : kCommands)
+        names.push_back(c.name);
+    std::string error = "unknown command " + quoted(word);
+    if (const auto like = closest(word, names))
+        return error + "; did you mean " + std::string(*like) + "? See vandralis-save --help";
+    return error + ". See vandralis-save --help";
+}
+
+// `set`'s FIELD=VALUE arguments: each names a field, and none twice.
+bool check_field_names(const std::vector<std::string>& assignments, std::string& error)
+{
+    std::vector<std::string> seen;
+    for (const std::string& assignment : assignments) {
+        const std::string name = assignment.substr(0, assignment.find('='));
+        if (!find_field(name)) {
+            error = "field " + name + ": " + unknown_field_text(name) +
+                    " See vandralis-save set --help";
+            return false;
+        }
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+            error = "field " + name + " is given twice; give each field once";
+            return false;
+        }
+        seen.push_back(name);
+    }
+    return true;
 }
 
 }  // namespace
@@ -318,9 +370,26 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
     invocation = Invocation{};
     if (args.empty())
         return true;
-    if (is_help(args[0]) || args[0] == "help") {
+    if (is_help(args[0])) {
         invocation.command = Invocation::Command::Help;
         return true;
+    }
+    // help, or help COMMAND: that command's --help.
+    if (args[0] == "help") {
+        if (args.size() > 2) {
+            error = "help takes at most one COMMAND; see vandralis-save --help";
+            return false;
+        }
+        invocation.command = Invocation::Command::Help;
+        if (args.size() == 1)
+            return true;
+        for (const CommandName& c : kCommands)
+            if (args[1] == c.name) {
+                invocation.command = c.help;
+                return true;
+            }
+        error = unknown_command(args[1]);
+        return false;
     }
     if (args[0] == "--version") {
         invocation.command = Invocation::Command::Version;
@@ -409,7 +478,7 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
         return true;
     }
     if (command != "set") {
-        error = "unknown command " + quoted(command) + "; see vandralis-save --help";
+        error = unknown_command(command);
         return false;
     }
 
@@ -445,7 +514,7 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
         }
         invocation.assignments.push_back(arg);
     }
-    return true;
+    return check_field_names(invocation.assignments, error);
 }
 
 }  // namespace vandralis::cli

@@ -21,6 +21,12 @@ inline constexpr int kExitBadCommand = 2;  // the command line itself is malform
 enum class Backslash { AsIs, Doubled };
 std::string printable(std::string_view text, Backslash backslash = Backslash::AsIs);
 
+// The arrow from a value now to a value then: "→" where the locale's character set can show it
+// (UTF-8), "->" elsewhere (LC_ALL=C, a Windows console in another code page).
+std::string_view arrow();
+// `text` with every "→" as arrow() gives it.
+std::string with_arrows(std::string_view text);
+
 // Writes `message` to `err` as exactly one printable line, after the program's name.
 void report_failure(std::ostream& err, std::string_view message);
 

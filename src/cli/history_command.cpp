@@ -45,7 +45,7 @@ std::string changes_text(std::string_view nowBytes, const SaveValues& now,
             continue;
         const FieldDef& field = kFields[i];
         out += (out.empty() ? "" : "; ") + std::string(field.name) + " " + plain_value(field, now) +
-               " → " + plain_value(field, then);
+               " " + std::string(arrow()) + " " + plain_value(field, then);
     }
     return out.empty() ? "no value differs; other lines do" : out;
 }
