@@ -443,10 +443,12 @@ TEST_F(CliTest, AUserWhoCannotWriteTheSavegameCannotReplaceIt)
 // Two runs at once, and a run ended mid-save.
 
 #ifndef _WIN32
+// Twenty rounds: without the lock an edit is lost in the very first round (five runs of five,
+// when this was measured); more rounds only make the suite slower.
 TEST_F(CliTest, TwoRunsRacingOnOneFileBothLand)
 {
     const std::string original = fixture_bytes("realistic.n");
-    for (int round = 0; round < 100; ++round) {
+    for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         const fs::path file = write_file("Slot1.n", original);
         // Values the script does not hold already: a value set as it was changes no line.
