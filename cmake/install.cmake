@@ -6,13 +6,27 @@ set(VANDRALIS_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/vandralis-editor)
 install(TARGETS vandralis-save RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The README as a package user reads it: without the part for a clone of the source code,
 # whose build scripts the package does not have.
+# It links only what is installed: the editor's documentation and the screenshot come along;
+# a link to a document for developers (the benchmarks, the Windows build, development) keeps
+# its words and loses its target.
 file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
 string(REGEX REPLACE "<!-- source only[^>]*-->.*<!-- end of source only -->\n" "" readme
        "${readme}")
+string(REGEX REPLACE "\\[([^]]*)\\]\\(docs/(benchmarks|development|windows|fuzzing)\\.md[^)]*\\)"
+       "\\1" readme "${readme}")
 file(WRITE ${PROJECT_BINARY_DIR}/doc/README.md "${readme}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
-install(FILES LICENSE ${PROJECT_BINARY_DIR}/doc/README.md NEWS.md data/copyright
-        DESTINATION ${VANDRALIS_DOCDIR})
+install(FILES ${PROJECT_BINARY_DIR}/doc/README.md NEWS.md DESTINATION ${VANDRALIS_DOCDIR})
+install(FILES docs/editor.md DESTINATION ${VANDRALIS_DOCDIR}/docs)
+install(FILES docs/images/main-window.png DESTINATION ${VANDRALIS_DOCDIR}/docs/images)
+# The sample game folder, to try the editor on (a copy of it) without the game.
+install(DIRECTORY examples/sample-game DESTINATION ${VANDRALIS_DOCDIR}/examples)
+# The license, the copyright file and the changelog of the package CPack makes; the Debian
+# source package's build installs its own (debian/copyright, debian/changelog).
+option(VANDRALIS_INSTALL_PACKAGING_DOCS "Install the copyright file, license and changelog" ON)
+if(VANDRALIS_INSTALL_PACKAGING_DOCS)
+  install(FILES LICENSE debian/copyright DESTINATION ${VANDRALIS_DOCDIR})
+endif()
 
 if(UNIX)
   # The manual pages and the Debian changelog go in gzipped, as Debian's policy asks, with -n
@@ -34,7 +48,9 @@ if(UNIX)
   add_custom_target(vandralis_gzipped_docs ALL DEPENDS ${gzipped})
   install(FILES ${PROJECT_BINARY_DIR}/man/vandralis-save.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz DESTINATION ${VANDRALIS_DOCDIR})
+  if(VANDRALIS_INSTALL_PACKAGING_DOCS)
+    install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz DESTINATION ${VANDRALIS_DOCDIR})
+  endif()
 endif()
 
 if(VANDRALIS_BUILD_GUI)

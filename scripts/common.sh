@@ -13,6 +13,6 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libxxhash-dev libgtest-dev libgmock-de
 E2E_PACKAGES=(xvfb xauth xdotool x11-utils strace imagemagick dbus-daemon dbus-session-bus-common
   at-spi2-core libglib2.0-bin qt6ct acl e2fsprogs openbox valgrind)
 # Building and checking the Debian package.
-PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils appstream groff-base lintian)
+PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils appstream groff-base lintian xz-utils git)
 # Checks over the source tree.
 LINT_PACKAGES=(shellcheck)

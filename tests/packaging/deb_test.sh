@@ -77,6 +77,11 @@ grep -q "^## $version " "$doc/NEWS.md" || fail "NEWS.md has no section for $vers
 # The README a package user reads sends them to no build script.
 ! grep -q 'run\.sh\|test\.sh' "$doc/README.md" ||
   fail "the installed README tells a package user to run a build script"
+# ... and every link of it to a file leads to a file the package installs.
+while read -r target; do
+  [ -e "$doc/${target%%#*}" ] ||
+    fail "the installed README links $target, which the package does not install"
+done < <(grep -o '](\([^)#h][^)]*\))' "$doc/README.md" | sed 's/^](//; s/)$//')
 
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >"$work/as.log" 2>&1 ||
