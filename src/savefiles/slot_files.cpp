@@ -1,5 +1,6 @@
 #include "savefiles/slot_files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace vandralis {
@@ -20,8 +21,9 @@ SlotFiles slotFiles(const QString& gamepath, int slotnr)
 
 QString slotDisplayName(int slotnr)
 {
-    return slotnr == kQuicksaveSlot ? QStringLiteral("The quick-save")
-                                    : QStringLiteral("Slot %1").arg(slotnr);
+    return slotnr == kQuicksaveSlot
+               ? QCoreApplication::translate("SlotFiles", "The quick-save")
+               : QCoreApplication::translate("SlotFiles", "Slot %1").arg(slotnr);
 }
 
 std::filesystem::path toFsPath(const QString& path)

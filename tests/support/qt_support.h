@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "savefiles/editor_ui.h"
 #include "savefiles/settings_file.h"
@@ -194,6 +195,17 @@ public:
         return restoreAnswer >= 0 && restoreAnswer < static_cast<int>(points.size())
                    ? points[static_cast<std::size_t>(restoreAnswer)].id
                    : 0;
+    }
+    // What the player chooses in the language window at its next opening, in order; each
+    // choice is passed on as the window passes it, and the window is then closed.
+    QStringList languageChoices;
+    void chooseLanguage(const QString& current,
+                        const std::function<void(const QString&)>& choose) override
+    {
+        shown.push_back({"language", {}, current});
+        const QStringList choices = std::exchange(languageChoices, {});
+        for (const QString& lang : choices)
+            choose(lang);
     }
     // How many times the editor said it was waiting for a writer, and after how many it is
     // cancelled (-1: never).
