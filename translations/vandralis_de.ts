@@ -5,162 +5,173 @@
     <name>SavegameController</name>
     <message>
         <source>holds a line break, which a savegame line cannot hold</source>
-        <translation type="unfinished"></translation>
+        <translation>enthält einen Zeilenumbruch, den eine Zeile eines Spielstands nicht enthalten kann</translation>
     </message>
     <message>
         <source>holds the character &quot;%1&quot;, which a savegame cannot hold</source>
-        <translation type="unfinished"></translation>
+        <translation>enthält das Zeichen „%1“, das ein Spielstand nicht enthalten kann</translation>
     </message>
     <message>
         <source>Savegame - Nothing</source>
-        <translation type="unfinished"></translation>
+        <translation>Spielstand - Keiner</translation>
     </message>
     <message>
         <source>Savegame - Quicksave</source>
-        <translation type="unfinished"></translation>
+        <translation>Schnellspeicherstand</translation>
     </message>
     <message>
         <source>Savegame - %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Spielstand - %1</translation>
     </message>
     <message>
         <source>No savegame</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Spielstand</translation>
     </message>
     <message>
         <source>Saved %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Gespeichert: %1</translation>
     </message>
     <message>
         <source>Vandralis - Savegame editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Vandralis - Spielstand-Editor</translation>
     </message>
     <message>
         <source>Could not write %1: %2.
 The language is used until the editor is closed; the next start speaks the one before.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht geschrieben werden: %2.
+Die Sprache gilt, bis der Editor geschlossen wird; der nächste Start verwendet wieder die bisherige.</translation>
     </message>
     <message>
         <source>Could not write %1: %2.
 The game folder was not remembered; the editor ends now and asks again at the next start.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht geschrieben werden: %2.
+Der Spielordner wurde nicht gespeichert; der Editor wird jetzt beendet und fragt beim nächsten Start erneut.</translation>
     </message>
     <message>
         <source>Thanks! Plz restart the program now!</source>
-        <translation type="unfinished"></translation>
+        <translation>Danke! Bitte starten Sie das Programm jetzt neu!</translation>
     </message>
     <message>
         <source>No restore point of %1 can be kept: %2.
 Save without a restore point? This save could then not be undone from the restore points.</source>
-        <translation type="unfinished"></translation>
+        <translation>Von %1 kann kein Wiederherstellungspunkt angelegt werden: %2.
+Ohne Wiederherstellungspunkt speichern? Dieses Speichern ließe sich dann nicht über die Wiederherstellungspunkte rückgängig machen.</translation>
     </message>
     <message>
         <source>Save without a restore point</source>
-        <translation type="unfinished"></translation>
+        <translation>Ohne Wiederherstellungspunkt speichern</translation>
     </message>
     <message>
         <source>changed on disk; F5 reads it again</source>
-        <translation type="unfinished"></translation>
+        <translation>extern geändert; F5 liest neu</translation>
     </message>
     <message>
         <source>no savegame</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Spielstand</translation>
     </message>
     <message>
         <source>saved %1</source>
-        <translation type="unfinished"></translation>
+        <translation>gespeichert: %1</translation>
     </message>
     <message>
         <source>backup of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Backup von %1</translation>
     </message>
     <message>
         <source>backup of %1; Save writes it</source>
-        <translation type="unfinished"></translation>
+        <translation>Backup von %1; Speichern schreibt es</translation>
     </message>
     <message>
         <source>restored from %1</source>
-        <translation type="unfinished"></translation>
+        <translation>zurückgesetzt auf %1</translation>
     </message>
     <message>
         <source>Could not read %1: %2.
 %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht gelesen werden: %2.
+%3</translation>
     </message>
     <message>
         <source>This slot has no savegame</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieser Speicherplatz enthält keinen Spielstand</translation>
     </message>
     <message>
         <source>This savegame could not be read</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieser Spielstand konnte nicht gelesen werden</translation>
     </message>
     <message>
         <source>This savegame has no character</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieser Spielstand hat keine Figur</translation>
     </message>
     <message>
         <source>This savegame has no island</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieser Spielstand hat keine Insel</translation>
     </message>
     <message>
         <source>This savegame has no line for %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieser Spielstand hat keine Zeile für „%1“</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a whole number</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist keine ganze Zahl</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a number</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist keine Zahl</translation>
     </message>
     <message>
         <source>%1; Save writes %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1; Speichern schreibt %2</translation>
     </message>
     <message>
         <source>Its values are not shown, and Save is disabled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Werte des Spielstands werden nicht angezeigt, und Speichern ist gesperrt.</translation>
     </message>
     <message>
         <source>%1 has %2 lines, more than the %3 the editor can write back.
 Its values are shown, but it cannot be saved.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat %2 Zeilen, mehr als die %3, die der Editor zurückschreiben kann.
+Die Werte werden angezeigt, aber der Spielstand kann nicht gespeichert werden.</translation>
     </message>
     <message>
         <source>The field &quot;%1&quot; %2.
 Nothing was saved; %3 is unchanged.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Feld „%1“ %2.
+Es wurde nichts gespeichert; %3 ist unverändert.</translation>
     </message>
     <message>
         <source>%1 was saved at the same moment as the game saved it: %2.%3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wurde im selben Moment gespeichert wie vom Spiel: %2.%3</translation>
     </message>
     <message>
         <source>
 Its backup %1 holds it as it was read.</source>
-        <translation type="unfinished"></translation>
+        <translation>
+Das Backup %1 enthält den Spielstand so, wie er gelesen wurde.</translation>
     </message>
     <message>
         <source>Could not make the backup %1: %2.
 The savegame was not written; %3 and its backup are unchanged.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Backup %1 konnte nicht angelegt werden: %2.
+Der Spielstand wurde nicht geschrieben; %3 und sein Backup sind unverändert.</translation>
     </message>
     <message>
         <source>Could not write %1: %2.
 The savegame on disk is unchanged; its backup %3 now holds it as it was read.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht geschrieben werden: %2.
+Der Spielstand auf der Festplatte ist unverändert; sein Backup %3 enthält ihn jetzt so, wie er gelesen wurde.</translation>
     </message>
     <message>
         <source>Could not write %1: %2.
 The savegame on disk is unchanged, and so is its backup.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht geschrieben werden: %2.
+Der Spielstand auf der Festplatte ist unverändert, ebenso sein Backup.</translation>
     </message>
     <message>
         <source>Cannot save %1: %2.
 Nothing was saved; the savegame is unchanged.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht gespeichert werden: %2.
+Es wurde nichts gespeichert; der Spielstand ist unverändert.</translation>
     </message>
     <message>
         <source>%1 would get values the game cannot read as numbers:
@@ -168,383 +179,388 @@ Nothing was saved; the savegame is unchanged.</source>
 %2
 
 Save anyway?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 bekäme Werte, die das Spiel nicht als Zahlen lesen kann:
+
+%2
+
+Trotzdem speichern?</translation>
     </message>
     <message>
         <source>Save anyway</source>
-        <translation type="unfinished"></translation>
+        <translation>Trotzdem speichern</translation>
     </message>
     <message>
         <source>%1 no longer exists: %2 was deleted or moved after it was opened.
 Nothing was saved.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 existiert nicht mehr: %2 wurde nach dem Öffnen gelöscht oder verschoben.
+Es wurde nichts gespeichert.</translation>
     </message>
     <message>
         <source>%1 was changed on disk after it was opened, probably by the game. Overwrite it with the values shown?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wurde nach dem Öffnen auf der Festplatte geändert, vermutlich vom Spiel. Mit den angezeigten Werten überschreiben?</translation>
     </message>
     <message>
         <source>Overwrite</source>
-        <translation type="unfinished"></translation>
+        <translation>Überschreiben</translation>
     </message>
     <message>
         <source>Could not save %1: %2.
 Nothing was saved; the savegame is unchanged.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht gespeichert werden: %2.
+Es wurde nichts gespeichert; der Spielstand ist unverändert.</translation>
     </message>
     <message>
         <source>%1 was saved, but it has no line for %2, so what that field shows was not written.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wurde gespeichert, hat aber keine Zeile für %2; was dieses Feld zeigt, wurde daher nicht geschrieben.</translation>
     </message>
     <message>
         <source>The fields still show what they showed before.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Felder zeigen weiter, was sie vorher zeigten.</translation>
     </message>
     <message>
         <source>Could not write %1: %2.
 The new game folder is used until the editor is closed; the next start uses the old one.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht geschrieben werden: %2.
+Der neue Spielordner gilt, bis der Editor geschlossen wird; der nächste Start verwendet den alten.</translation>
     </message>
     <message>
         <source>%1 has no %2 folder, so no savegames can be found there.
 The folder is remembered all the same; choose File &gt; Select Vandralis path again if it is not where Vandralis is installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat keinen Ordner %2, daher sind dort keine Spielstände zu finden.
+Der Ordner wird trotzdem gespeichert; wählen Sie erneut Datei &gt; Vandralis-Ordner wählen, falls Vandralis nicht dort installiert ist.</translation>
     </message>
     <message>
         <source>Before a Save in the editor</source>
-        <translation type="unfinished"></translation>
+        <translation>Vor dem Speichern im Editor</translation>
     </message>
     <message>
         <source>Before vandralis-save set</source>
-        <translation type="unfinished"></translation>
+        <translation>Vor „vandralis-save set“</translation>
     </message>
     <message>
         <source>Before a restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Vor einer Wiederherstellung</translation>
     </message>
     <message>
         <source>Before its rewrite with Windows line breaks</source>
-        <translation type="unfinished"></translation>
+        <translation>Vor dem Umschreiben mit Windows-Zeilenumbrüchen</translation>
     </message>
     <message>
         <source>Left by an interrupted save</source>
-        <translation type="unfinished"></translation>
+        <translation>Von einem abgebrochenen Speichern übrig</translation>
     </message>
     <message>
         <source>yes</source>
-        <translation type="unfinished"></translation>
+        <translation>ja</translation>
     </message>
     <message>
         <source>no</source>
-        <translation type="unfinished"></translation>
+        <translation>nein</translation>
     </message>
     <message>
         <source>none</source>
-        <translation type="unfinished"></translation>
+        <translation>keiner</translation>
     </message>
     <message>
         <source>(empty)</source>
-        <translation type="unfinished"></translation>
+        <translation>(leer)</translation>
     </message>
     <message>
         <source>Could not list the restore points of %1: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Wiederherstellungspunkte von %1 konnten nicht aufgelistet werden: %2.</translation>
     </message>
     <message>
         <source>%1 has no restore points yet: one is kept before every change the editor or vandralis-save makes to it.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat noch keine Wiederherstellungspunkte: Vor jeder Änderung durch den Editor oder vandralis-save wird einer angelegt.</translation>
     </message>
     <message>
         <source>Restore %1 to its restore point of %2?
 The savegame as it is now is kept as a restore point first; edits not saved are dropped.</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Stand vom %2 wiederherstellen?
+%1 wird vorher so, wie er jetzt ist, als Wiederherstellungspunkt gesichert; nicht gespeicherte Änderungen gehen verloren.</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellen</translation>
     </message>
     <message>
         <source>%1 has edits that are not saved. Read it again from disk and drop them?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat nicht gespeicherte Änderungen. Neu von der Festplatte lesen und die Änderungen verwerfen?</translation>
     </message>
     <message>
         <source>Read again</source>
-        <translation type="unfinished"></translation>
+        <translation>Neu lesen</translation>
     </message>
 </context>
 <context>
     <name>SettingsFiles</name>
     <message>
         <source>the folder name holds characters that the system&apos;s 8-bit code page cannot hold</source>
-        <translation type="unfinished"></translation>
+        <translation>der Ordnername enthält Zeichen, die die 8-Bit-Codepage des Systems nicht darstellen kann</translation>
     </message>
     <message>
         <source>its folder %1 cannot be created</source>
-        <translation type="unfinished"></translation>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
     </message>
 </context>
 <context>
     <name>SlotFiles</name>
     <message>
         <source>The quick-save</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Schnellspeicherstand</translation>
     </message>
     <message>
         <source>Slot %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Speicherplatz %1</translation>
     </message>
 </context>
 <context>
     <name>WidgetDialogs</name>
     <message>
         <source>Waiting for the game to finish writing %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Warten, bis das Spiel %1 fertig geschrieben hat...</translation>
     </message>
     <message>
         <source>Waiting for %1 to finish writing %2...</source>
-        <translation type="unfinished"></translation>
+        <translation>Warten, bis %1 %2 fertig geschrieben hat...</translation>
     </message>
 </context>
 <context>
     <name>vandralis::RestoreDialog</name>
     <message>
         <source>The same as the savegame now</source>
-        <translation type="unfinished"></translation>
+        <translation>Wie der Spielstand jetzt</translation>
     </message>
     <message>
         <source>No value differs; other lines do</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Wert ist anders, aber andere Zeilen</translation>
     </message>
     <message>
         <source>%1 %2 (now %3)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 %2 (jetzt %3)</translation>
     </message>
     <message>
         <source>After restoring: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach dem Wiederherstellen: %1</translation>
     </message>
     <message>
         <source>the savegame as first found</source>
-        <translation type="unfinished"></translation>
+        <translation>der Spielstand, wie er zuerst vorgefunden wurde</translation>
     </message>
     <message>
         <source>Restore points of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellungspunkte: %1</translation>
     </message>
     <message>
         <source>%1 as it was before each change this editor or vandralis-save made, newest first, with what its values would be after restoring it. Restoring one asks first, and keeps the savegame as it is now as a restore point too.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, wie er vor jeder Änderung durch diesen Editor oder vandralis-save war, der neueste zuerst, mit den Werten, die er nach dem Wiederherstellen hätte. Vor dem Wiederherstellen wird nachgefragt, und der Spielstand, wie er jetzt ist, wird ebenfalls als Wiederherstellungspunkt gesichert.</translation>
     </message>
     <message>
         <source>Restore points</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellungspunkte</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellen</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
     <name>vandralis::frmmain</name>
     <message>
         <source>Quicksave</source>
-        <translation type="unfinished"></translation>
+        <translation>Schnellspeicherstand</translation>
     </message>
     <message>
         <source>Slot %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Speicherplatz %1</translation>
     </message>
     <message>
         <source>No game folder is chosen</source>
-        <translation type="unfinished"></translation>
+        <translation>Es ist kein Spielordner gewählt</translation>
     </message>
     <message>
         <source>The game folder in use: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Verwendeter Spielordner: %1</translation>
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei</translation>
     </message>
     <message>
         <source>Select Vandralis path</source>
-        <translation type="unfinished"></translation>
+        <translation>Vandralis-Ordner wählen</translation>
     </message>
     <message>
         <source>Restore points...</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederherstellungspunkte...</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Beenden</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Bearbeiten</translation>
     </message>
     <message>
         <source>Read again from disk</source>
-        <translation type="unfinished"></translation>
+        <translation>Neu von der Festplatte lesen</translation>
     </message>
     <message>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückgängig</translation>
     </message>
     <message>
         <source>Undo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückgängig: %1</translation>
     </message>
     <message>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederholen</translation>
     </message>
     <message>
         <source>Redo %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Savegame - Nothing</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederholen: %1</translation>
     </message>
     <message>
         <source>Island</source>
-        <translation type="unfinished"></translation>
+        <translation>Insel</translation>
     </message>
     <message>
         <source>Island position X</source>
-        <translation type="unfinished"></translation>
+        <translation>Position X der Insel</translation>
     </message>
     <message>
         <source>Position:</source>
-        <translation type="unfinished"></translation>
+        <translation>Position:</translation>
     </message>
     <message>
         <source>Island position Y</source>
-        <translation type="unfinished"></translation>
+        <translation>Position Y der Insel</translation>
     </message>
     <message>
         <source>Island position Z</source>
-        <translation type="unfinished"></translation>
+        <translation>Position Z der Insel</translation>
     </message>
     <message>
         <source>X:</source>
-        <translation type="unfinished"></translation>
+        <translation>X:</translation>
     </message>
     <message>
         <source>Y:</source>
-        <translation type="unfinished"></translation>
+        <translation>Y:</translation>
     </message>
     <message>
         <source>Z:</source>
-        <translation type="unfinished"></translation>
+        <translation>Z:</translation>
     </message>
     <message>
         <source>Island direction</source>
-        <translation type="unfinished"></translation>
+        <translation>Richtung der Insel</translation>
     </message>
     <message>
         <source>Direction:</source>
-        <translation type="unfinished"></translation>
+        <translation>Richtung:</translation>
     </message>
     <message>
         <source>Char</source>
-        <translation type="unfinished"></translation>
+        <translation>Figur</translation>
     </message>
     <message>
         <source>Character direction</source>
-        <translation type="unfinished"></translation>
+        <translation>Richtung der Figur</translation>
     </message>
     <message>
         <source>Backpack</source>
-        <translation type="unfinished"></translation>
+        <translation>Rucksack</translation>
     </message>
     <message>
         <source>Backpack:</source>
-        <translation type="unfinished"></translation>
+        <translation>Rucksack:</translation>
     </message>
     <message>
         <source>Max artefacts</source>
-        <translation type="unfinished"></translation>
+        <translation>Max-Artefakte</translation>
     </message>
     <message>
         <source>Max artefacts(1-12):</source>
-        <translation type="unfinished"></translation>
+        <translation>Max-Artefakte (1-12):</translation>
     </message>
     <message>
         <source>Can fly</source>
-        <translation type="unfinished"></translation>
+        <translation>Flugfähig</translation>
     </message>
     <message>
         <source>Character position Z</source>
-        <translation type="unfinished"></translation>
+        <translation>Position Z der Figur</translation>
     </message>
     <message>
         <source>Character position Y</source>
-        <translation type="unfinished"></translation>
+        <translation>Position Y der Figur</translation>
     </message>
     <message>
         <source>Character position X</source>
-        <translation type="unfinished"></translation>
+        <translation>Position X der Figur</translation>
     </message>
     <message>
         <source>Max energy:</source>
-        <translation type="unfinished"></translation>
+        <translation>Max-Energie:</translation>
     </message>
     <message>
         <source>Max energy</source>
-        <translation type="unfinished"></translation>
+        <translation>Max-Energie</translation>
     </message>
     <message>
         <source>Energy:</source>
-        <translation type="unfinished"></translation>
+        <translation>Energie:</translation>
     </message>
     <message>
         <source>Energy</source>
-        <translation type="unfinished"></translation>
+        <translation>Energie</translation>
     </message>
     <message>
         <source>Main</source>
-        <translation type="unfinished"></translation>
+        <translation>Allgemein</translation>
     </message>
     <message>
         <source>Objective</source>
-        <translation type="unfinished"></translation>
+        <translation>Ziel</translation>
     </message>
     <message>
         <source>Objective:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ziel:</translation>
     </message>
     <message>
         <source>Time of day</source>
-        <translation type="unfinished"></translation>
+        <translation>Tageszeit</translation>
     </message>
     <message>
         <source>Time of day:</source>
-        <translation type="unfinished"></translation>
+        <translation>Tageszeit:</translation>
     </message>
     <message>
         <source>Load backup</source>
-        <translation type="unfinished"></translation>
+        <translation>Backup laden</translation>
     </message>
     <message>
         <source>Create backup</source>
-        <translation type="unfinished"></translation>
+        <translation>Backup anlegen</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern</translation>
     </message>
     <message>
         <source>Savegames</source>
-        <translation type="unfinished"></translation>
+        <translation>Spielstände</translation>
     </message>
     <message>
         <source>Quicksave ^</source>
-        <translation type="unfinished"></translation>
+        <translation>Schnellsp. ^</translation>
     </message>
 </context>
 </TS>
