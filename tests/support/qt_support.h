@@ -26,6 +26,15 @@
 
 namespace vandralis::test {
 
+// With no language chosen and no Language.dat the editor speaks the system's: the tests, which
+// read its English texts, run as on an English system, whatever the machine's. Called before
+// the application object is made; the tests of German choose it as a player does.
+inline void runAsOnAnEnglishSystem()
+{
+    qunsetenv("LANGUAGE");
+    qputenv("LC_ALL", "C.UTF-8");
+}
+
 // A savegame script as the game writes it, CR LF, with the values given; every value line is
 // surrounded by lines the editor does not touch.
 struct ScriptSpec {
@@ -151,9 +160,10 @@ private:
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind;  // "inform", "warn", "confirm", "chooser"
+        QString kind;  // "inform", "warn", "confirm", "chooser", "language", ...
         QString title;
         QString text;
+        QString accept = {};  // the answer that is not Cancel, of a question
     };
 
     std::deque<QString> folderAnswers;
@@ -176,9 +186,9 @@ public:
     {
         shown.push_back({"warn", title, text});
     }
-    bool confirm(const QString& title, const QString& text, const QString&) override
+    bool confirm(const QString& title, const QString& text, const QString& accept) override
     {
-        shown.push_back({"confirm", title, text});
+        shown.push_back({"confirm", title, text, accept});
         if (whileAsking)
             whileAsking();
         if (confirmAnswers.empty())
