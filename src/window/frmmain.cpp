@@ -360,10 +360,11 @@ void frmmain::retranslateUi()
     menu_.value("mnurestore")->setText(tr("Restore points..."));
     menu_.value("mnuend")->setText(tr("Close"));
     editMenu_->setTitle(tr("Edit"));
-    nameUndoRedo();
     menu_.value("mnureload")->setText(tr("Read again from disk"));
     for (const ControlSpec& spec : mainWindowLayout())
         showDesignText(spec);
+    // After the fields' names, which Undo and Redo name.
+    nameUndoRedo();
     showGameFolder();
     // The texts the commands gave: the group's caption, the thumbnails' descriptions, why a
     // field is unavailable, what is wrong with a number.

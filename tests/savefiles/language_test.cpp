@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <sys/stat.h>
 
@@ -200,6 +202,44 @@ TEST_F(Language, AChoiceThatCannotBeKeptIsSpokenForThisRunAndSaysSo)
     SavegameController again(next, none, f.settings());
     ASSERT_TRUE(again.Form_Load());
     EXPECT_EQ(again.lang(), "Eng");
+}
+
+// --- The catalogue ---
+
+// Each German text keeps its English text's placeholders, each as often, so that no file name,
+// field or reason goes missing or twice in German; none is empty.
+TEST(GermanCatalogue, EveryTranslationKeepsThePlaceholdersOfItsSource)
+{
+    QFile ts(QStringLiteral(VANDRALIS_GERMAN_TS));
+    ASSERT_TRUE(ts.open(QIODevice::ReadOnly)) << VANDRALIS_GERMAN_TS;
+    QXmlStreamReader xml(&ts);
+    const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
+    const auto placeholders = [&](const QString& text) {
+        QStringList found;
+        for (const QRegularExpressionMatch& m : placeholder.globalMatch(text))
+            found << m.captured();
+        found.sort();
+        return found;
+    };
+    int messages = 0;
+    QString source;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const QString type = xml.attributes().value("type").toString();
+            const QString translation = xml.readElementText();
+            SCOPED_TRACE(source.toStdString());
+            ++messages;
+            EXPECT_EQ(type, "") << "unfinished or vanished";
+            EXPECT_FALSE(translation.isEmpty());
+            EXPECT_EQ(placeholders(translation), placeholders(source)) << translation.toStdString();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(messages, 100);
 }
 
 // --- Every text of the commands in German ---
