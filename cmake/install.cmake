@@ -68,6 +68,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # Installed programs without their symbols.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the Qt and C++ libraries, as dpkg-shlibdeps finds them
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
+# The font closest to the design's, and Qt's own German (its buttons and the file dialog; the
+# editor's own catalogue is built into it).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vandralis.invalid/savegame-editor")
 include(CPack)
