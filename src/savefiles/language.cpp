@@ -10,8 +10,15 @@ namespace vandralis {
 
 namespace {
 
-// The catalogues of the language in use, installed while it is German. English is the
-// language of the source texts: no catalogue.
+// clang-format off
+constexpr Language kLanguages[] = {
+    {"Ger", "de", "Deutsch"},
+    {"Eng", "en", "English"},
+};
+// clang-format on
+
+// The catalogues of the language in use, installed while it is not English, the language of
+// the source texts.
 QTranslator& editorCatalogue()
 {
     static QTranslator catalogue;
@@ -34,14 +41,23 @@ QStringList qtCatalogueFolders()
 
 }  // namespace
 
+std::span<const Language> languages() { return kLanguages; }
+
+const Language* languageOf(const QString& code)
+{
+    for (const Language& language : kLanguages)
+        if (code == QLatin1String(language.code))
+            return &language;
+    return nullptr;
+}
+
 QString systemLanguage(const QStringList& uiLanguages)
 {
-    for (const QString& language : uiLanguages) {
-        const QString code = language.section(QLatin1Char('-'), 0, 0).toLower();
-        if (code == QLatin1String("de"))
-            return kGerman;
-        if (code == QLatin1String("en"))
-            return kEnglish;
+    for (const QString& wanted : uiLanguages) {
+        const QString locale = wanted.section(QLatin1Char('-'), 0, 0).toLower();
+        for (const Language& language : kLanguages)
+            if (locale == QLatin1String(language.locale))
+                return QString::fromLatin1(language.code);
     }
     return kEnglish;
 }
@@ -60,28 +76,23 @@ void useLanguage(const QString& lang)
 {
     QCoreApplication::removeTranslator(&editorCatalogue());
     QCoreApplication::removeTranslator(&qtCatalogue());
-    if (!isGerman(lang))
+    const Language* language = languageOf(lang);
+    if (!language || lang == kEnglish)
         return;
-    const QLocale german(QLocale::German, QLocale::Germany);
-    bool found = false;
+    const QString locale = QString::fromLatin1(language->locale);
     for (const QString& folder : qtCatalogueFolders()) {
-        // qt_de.qm is what windeployqt gathers there; qtbase_de.qm what Debian installs.
-        for (const char* name : {"qtbase", "qt"}) {
-            if (qtCatalogue().load(german, QString::fromLatin1(name), QStringLiteral("_"),
-                                   folder)) {
-                found = true;
-                break;
-            }
-        }
-        if (found)
+        // qt_<locale>.qm is what windeployqt gathers there; qtbase_<locale>.qm what Debian
+        // installs and the Windows zip carries.
+        if (qtCatalogue().load(QStringLiteral("qtbase_") + locale, folder) ||
+            qtCatalogue().load(QStringLiteral("qt_") + locale, folder)) {
+            QCoreApplication::installTranslator(&qtCatalogue());
             break;
+        }
     }
-    if (found)
-        QCoreApplication::installTranslator(&qtCatalogue());
     // Embedded at build time: only a broken build lacks it, and then says so.
-    const QString catalogue = QStringLiteral(":/i18n/vandralis_de.qm");
+    const QString catalogue = QStringLiteral(":/i18n/vandralis_%1.qm").arg(locale);
     if (!editorCatalogue().load(catalogue)) {
-        qWarning("vandralis-editor: the German catalogue %s is missing from the program",
+        qWarning("vandralis-editor: the catalogue %s is missing from the program",
                  qPrintable(catalogue));
         return;
     }

@@ -4,11 +4,29 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
 
 namespace vandralis {
 
-// The editor speaks German or English. A language is named as Language.dat names it: exactly
-// "Ger" is German, any other text English.
+// A language the editor speaks. Its code is what Language.dat and the language chosen in the
+// window hold ("Ger"), its locale names its catalogues (translations/vandralis_de.ts, Qt's
+// qtbase_de.qm) and the systems that speak it, and its name is its own word for itself, as the
+// language window lists it.
+struct Language {
+    const char* code;
+    const char* locale;
+    const char* name;
+};
+
+// Every language, in the order the language window lists them. English is the language of the
+// source texts and needs no catalogue; a translation adds its row here and its .ts file to
+// VANDRALIS_TS_FILES.
+std::span<const Language> languages();
+// The language of code `code`, or null for a text that names none.
+const Language* languageOf(const QString& code);
+
+// "Ger" and "Eng", the two Language.dat has always known: only exactly "Ger" is German, and a
+// text that names no language is English.
 inline const QString kGerman = QStringLiteral("Ger");
 inline const QString kEnglish = QStringLiteral("Eng");
 

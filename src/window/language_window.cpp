@@ -15,35 +15,31 @@ LanguageWindow::LanguageWindow(const QString& current, QWidget* parent) : QDialo
     // Not translated: whoever opened it read these words in the menu.
     setWindowTitle(QString::fromUtf8("Sprache wählen"));
 
+    auto* layout = new QVBoxLayout(this);
     // Each language in its own words, so that a player finds theirs whatever the window speaks.
-    german_ = new QRadioButton(QStringLiteral("Deutsch"), this);
-    german_->setObjectName(QStringLiteral("german"));
-    english_ = new QRadioButton(QStringLiteral("English"), this);
-    english_->setObjectName(QStringLiteral("english"));
-    (isGerman(current) ? german_ : english_)->setChecked(true);
+    // The language in use is marked; the one of a Language.dat that names none is English.
+    const QString marked = languageOf(current) ? current : kEnglish;
+    for (const Language& language : languages()) {
+        const QString code = QString::fromLatin1(language.code);
+        auto* choice = new QRadioButton(QString::fromUtf8(language.name), this);
+        choice->setObjectName(code);
+        choice->setChecked(code == marked);
+        connect(choice, &QRadioButton::toggled, this, [this, code](bool on) {
+            if (on)
+                emit languageChosen(code);
+        });
+        layout->addWidget(choice);
+        choices_.insert(code, choice);
+    }
 
     // Qt's own Close, in the language in use: it changes with the window's language.
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    QPushButton* close = buttons_->button(QDialogButtonBox::Close);
-    close->setDefault(true);
+    buttons_->button(QDialogButtonBox::Close)->setDefault(true);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    connect(german_, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            emit languageChosen(kGerman);
-    });
-    connect(english_, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            emit languageChosen(kEnglish);
-    });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(german_);
-    layout->addWidget(english_);
     layout->addWidget(buttons_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    // The arrow keys move between the two and choose, as in any group of radio buttons.
-    (isGerman(current) ? german_ : english_)->setFocus(Qt::OtherFocusReason);
+    // The arrow keys move between the languages and choose, as in any group of radio buttons.
+    choices_.value(marked)->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace vandralis

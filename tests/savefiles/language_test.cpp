@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"choice_over_a_german_system", "Eng", "Ger", {"de-DE"}, "Eng"}),
     RowName());
 
-class Language : public ::testing::Test {
+class ChosenLanguage : public ::testing::Test {
 protected:
     // The next test starts in English, whatever this one chose.
     void TearDown() override { useLanguage(kEnglish); }
@@ -89,7 +89,7 @@ protected:
 // The files as a player leaves them: the language chosen at an earlier run is kept in the
 // user's folder and wins over Language.dat beside the program, in both directions; the
 // first-run prompt and the thanks follow.
-TEST_F(Language, TheChoiceKeptInTheUsersFolderWinsOverLanguageDatAtTheFirstRun)
+TEST_F(ChosenLanguage, TheChoiceKeptInTheUsersFolderWinsOverLanguageDatAtTheFirstRun)
 {
     const struct {
         const char* what;
@@ -126,7 +126,7 @@ TEST_F(Language, TheChoiceKeptInTheUsersFolderWinsOverLanguageDatAtTheFirstRun)
 // Choosing in the language window: the commands speak it at once, it is kept in the user's
 // folder (never beside the program, which may be another user's too), and the next start
 // speaks it; choosing the language in use changes nothing.
-TEST_F(Language, AChoiceInTheLanguageWindowIsSpokenAtOnceAndAtTheNextStart)
+TEST_F(ChosenLanguage, AChoiceInTheLanguageWindowIsSpokenAtOnceAndAtTheNextStart)
 {
     TestFolders f;
     f.writePathDat(f.game());
@@ -174,7 +174,7 @@ TEST_F(Language, AChoiceInTheLanguageWindowIsSpokenAtOnceAndAtTheNextStart)
 // A choice that cannot be kept (the user's settings folder cannot be made: a file stands where
 // it would go) is spoken for this run, and the player is told which file and why, in the new
 // language.
-TEST_F(Language, AChoiceThatCannotBeKeptIsSpokenForThisRunAndSaysSo)
+TEST_F(ChosenLanguage, AChoiceThatCannotBeKeptIsSpokenForThisRunAndSaysSo)
 {
     TestFolders f;
     f.writePathDat(f.game());

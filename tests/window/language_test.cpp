@@ -190,16 +190,16 @@ TEST_F(WindowLanguage, TheLanguageWindowSwitchesTheEditorAtOnce)
         ASSERT_NE(chooser, nullptr) << "the language window is modal";
         const auto close = [&] { return chooser->buttons()->button(QDialogButtonBox::Close); };
         EXPECT_EQ(chooser->windowTitle(), QString::fromUtf8("Sprache wählen"));
-        EXPECT_EQ(chooser->german()->text(), "Deutsch");
-        EXPECT_EQ(chooser->english()->text(), "English");
-        EXPECT_TRUE(chooser->english()->isChecked());
-        EXPECT_FALSE(chooser->german()->isChecked());
+        EXPECT_EQ(chooser->choice("Ger")->text(), "Deutsch");
+        EXPECT_EQ(chooser->choice("Eng")->text(), "English");
+        EXPECT_TRUE(chooser->choice("Eng")->isChecked());
+        EXPECT_FALSE(chooser->choice("Ger")->isChecked());
         // The keys start on the language in use (the offscreen platform activates no second
         // window; the focus goes there when the window is active).
-        EXPECT_EQ(chooser->focusWidget(), chooser->english());
+        EXPECT_EQ(chooser->focusWidget(), chooser->choice("Eng"));
         EXPECT_EQ(close()->text(), "Close");
 
-        QTest::mouseClick(chooser->german(), Qt::LeftButton);
+        QTest::mouseClick(chooser->choice("Ger"), Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_EQ(window->windowTitle(), "Vandralis - Spielstand-Editor 0.1[*]");
         EXPECT_EQ(caption(), "Spielstand - Keiner");
@@ -207,11 +207,11 @@ TEST_F(WindowLanguage, TheLanguageWindowSwitchesTheEditorAtOnce)
         EXPECT_EQ(close()->text(), QString::fromUtf8("Schließen")) << "Qt's own catalogue";
         EXPECT_TRUE(chooser->isVisible());
 
-        QTest::keyClick(chooser->german(), Qt::Key_Down);
+        QTest::keyClick(chooser->choice("Ger"), Qt::Key_Down);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(chooser->english()->isChecked());
+        EXPECT_TRUE(chooser->choice("Eng")->isChecked());
         EXPECT_EQ(buttonOf("cmdsave")->text(), "Save");
-        QTest::keyClick(chooser->english(), Qt::Key_Up);
+        QTest::keyClick(chooser->choice("Eng"), Qt::Key_Up);
         QCoreApplication::processEvents();
         EXPECT_EQ(buttonOf("cmdsave")->text(), "Speichern");
         checked = true;
