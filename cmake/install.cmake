@@ -4,11 +4,25 @@ include(GNUInstallDirs)
 set(VANDRALIS_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/vandralis-editor)
 
 install(TARGETS vandralis-save RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The README as a package user reads it: without the part for a clone of the source code,
-# whose build scripts the package does not have.
+# The README as a package user reads it: without the parts for a clone of the source code,
+# whose build scripts and catalogues the package does not have. Each part is cut on its own,
+# so that what lies between two of them stays.
 file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
-string(REGEX REPLACE "<!-- source only[^>]*-->.*<!-- end of source only -->\n" "" readme
-       "${readme}")
+set(source_only_end "<!-- end of source only -->\n")
+string(LENGTH "${source_only_end}" source_only_end_length)
+string(FIND "${readme}" "<!-- source only" source_only_start)
+while(source_only_start GREATER -1)
+  string(SUBSTRING "${readme}" 0 ${source_only_start} before)
+  string(SUBSTRING "${readme}" ${source_only_start} -1 rest)
+  string(FIND "${rest}" "${source_only_end}" source_only_stop)
+  if(source_only_stop EQUAL -1)
+    message(FATAL_ERROR "README.md: a source only part without its end")
+  endif()
+  math(EXPR source_only_stop "${source_only_stop} + ${source_only_end_length}")
+  string(SUBSTRING "${rest}" ${source_only_stop} -1 after)
+  set(readme "${before}${after}")
+  string(FIND "${readme}" "<!-- source only" source_only_start)
+endwhile()
 file(WRITE ${PROJECT_BINARY_DIR}/doc/README.md "${readme}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
 install(FILES LICENSE ${PROJECT_BINARY_DIR}/doc/README.md NEWS.md data/copyright
