@@ -32,6 +32,7 @@
 #include "window/artwork.h"
 #include "window/drop_down_list.h"
 #include "window/image_control.h"
+#include "window/language_window.h"
 
 namespace vandralis {
 
@@ -43,10 +44,6 @@ QString thumbnailName(int index)
     return index == kThumbnailCount - 1 ? frmmain::tr("Quicksave")
                                         : frmmain::tr("Slot %1").arg(index + 1);
 }
-
-// The language item keeps its German caption in every language, as the game's own editor
-// has it: a player who cannot read the language in use still finds it.
-const QString kLanguageItem = QString::fromUtf8("Sprache wählen");
 
 }  // namespace
 
@@ -136,7 +133,7 @@ void frmmain::createMenu()
         return action;
     };
     add("mnupath");
-    add("mnusellang")->setText(kLanguageItem);
+    add("mnusellang")->setText(languageItemCaption());
     // The picked savegame's restore points; there is none to list before a pick.
     add("mnurestore")->setEnabled(false);
     QAction* separator = fileMenu_->addSeparator();

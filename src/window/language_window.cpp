@@ -9,11 +9,13 @@
 
 namespace vandralis {
 
+QString languageItemCaption() { return QString::fromUtf8("Sprache wählen"); }
+
 LanguageWindow::LanguageWindow(const QString& current, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("languageWindow"));
     // Not translated: whoever opened it read these words in the menu.
-    setWindowTitle(QString::fromUtf8("Sprache wählen"));
+    setWindowTitle(languageItemCaption());
 
     auto* layout = new QVBoxLayout(this);
     // Each language in its own words, so that a player finds theirs whatever the window speaks.

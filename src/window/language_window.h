@@ -8,6 +8,11 @@ class QRadioButton;
 
 namespace vandralis {
 
+// "Sprache wählen": the caption of the menu item that opens the language window, and that
+// window's title. German in every language, as the game's own editor has it, so that a player
+// who cannot read the language in use still finds it.
+QString languageItemCaption();
+
 // The language window of "Sprache wählen": every language the editor speaks, each named in its
 // own words ("Deutsch", "English"), the one in use marked. Choosing one (a click, or the arrow
 // keys) tells languageChosen at once, while the window stays open; Close, Enter or Escape
