@@ -173,7 +173,8 @@ const fs::path& floor_points()
 // over the backup, then the folder flushed; the bytes read likewise as a restore point, with
 // its folder flushed; a look at the script's size; the new text likewise over the script, and
 // the folder flushed. Five flushes and about thirty system calls.
-void save_floor(const fs::path& file, const fs::path& backup, std::string_view text)
+void save_floor(const fs::path& file, const fs::path& backup, std::string_view text,
+                bool flushAfterBackup = true)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
@@ -184,7 +185,8 @@ void save_floor(const fs::path& file, const fs::path& backup, std::string_view t
     if (::read(fd, bytes.data(), bytes.size()) != st.st_size)
         throw std::runtime_error("cannot read " + file.string());
     replace_safely(backup, bytes);
-    flush_folder(file.parent_path());
+    if (flushAfterBackup)
+        flush_folder(file.parent_path());
     replace_safely(floor_points() / "point", bytes);
     flush_folder(floor_points());
     struct stat now {};
@@ -318,8 +320,11 @@ void BM_set_with_backup_floor(benchmark::State& state)
     const SaveValues asRead = values;
     values.charEnergy = "1";
     const std::string text = render_script(values, asRead, lines);  // what the save writes
+    // The second argument 0 leaves out the folder's flush between the backup's rename and the
+    // script's, to tell what that flush costs.
+    const bool flushAfterBackup = state.range(1) != 0;
     for (auto _ : state)
-        save_floor(file, backup_path(file), text);
+        save_floor(file, backup_path(file), text, flushAfterBackup);
     set_rates(state, file);
 }
 
@@ -337,7 +342,10 @@ BENCHMARK(BM_open_save_floor)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_set_with_backup)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_save_path_with_backup)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_set_with_backup_floor)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_set_with_backup_floor)
+    ->Args({10000, 1})
+    ->Args({10000, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -45,8 +45,12 @@ trap cleanup EXIT
 
 # Now and then, on a busy machine, Wine fails to start a test program at all: the test ends
 # within milliseconds, without a line of output. Such tests run once more, on their own; a test
-# that fails again fails the run, and the first failures stay in the log above.
+# that fails again fails the run. One that passes the second time is named as flaky at the end,
+# with its first output above: flaky is reported, never taken for passed.
 if ! ctest --test-dir "$build" --output-on-failure -j "$jobs"; then
+  failed=$(cat "$build/Testing/Temporary/LastTestsFailed.log")
   echo "--- running the failed tests once more, one at a time" >&2
   ctest --test-dir "$build" --output-on-failure --rerun-failed
+  echo "=== flaky under Wine (failed once, passed when run again):" >&2
+  while IFS=: read -r _ name; do echo "  $name" >&2; done <<<"$failed"
 fi

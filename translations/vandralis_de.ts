@@ -24,14 +24,6 @@
         <translation>Spielstand - %1</translation>
     </message>
     <message>
-        <source>No savegame</source>
-        <translation>Kein Spielstand</translation>
-    </message>
-    <message>
-        <source>Saved %1</source>
-        <translation>Gespeichert: %1</translation>
-    </message>
-    <message>
         <source>Vandralis - Savegame editor</source>
         <translation>Vandralis - Spielstand-Editor</translation>
     </message>
@@ -291,6 +283,234 @@ The savegame as it is now is kept as a restore point first; edits not saved are 
         <source>Read again</source>
         <translation>Neu lesen</translation>
     </message>
+    <message>
+        <source>Before another savegame was copied over it</source>
+        <translation>Bevor ein anderer Spielstand darüber kopiert wurde</translation>
+    </message>
+    <message>
+        <source>Before a swap with another savegame</source>
+        <translation>Vor einem Tausch mit einem anderen Spielstand</translation>
+    </message>
+    <message>
+        <source>Before it was moved to the trash</source>
+        <translation>Bevor er in den Papierkorb verschoben wurde</translation>
+    </message>
+    <message>
+        <source>%1 was restored, but not its thumbnail: %2: %3.</source>
+        <translation>%1 wurde wiederhergestellt, sein Vorschaubild aber nicht: %2: %3.</translation>
+    </message>
+    <message>
+        <source>the quick-save</source>
+        <translation>Schnellspeicherplatz</translation>
+    </message>
+    <message>
+        <source>Slot %1</source>
+        <translation>Speicherplatz %1</translation>
+    </message>
+    <message>
+        <source>Could not %1: %2: %3.</source>
+        <translation>„%1“ ist fehlgeschlagen: %2: %3.</translation>
+    </message>
+    <message>
+        <source> It is unchanged; its backup %1 now holds it as it was read.</source>
+        <translation> Die Datei ist unverändert; ihr Backup %1 enthält sie jetzt so, wie sie gelesen wurde.</translation>
+    </message>
+    <message>
+        <source>%1 was put back as it was.</source>
+        <translation>%1 wurde in den vorigen Zustand zurückversetzt.</translation>
+    </message>
+    <message>
+        <source>%1 could not be put back: %2.</source>
+        <translation>%1 konnte nicht zurückversetzt werden: %2.</translation>
+    </message>
+    <message>
+        <source> Its earlier state is restore point %1.</source>
+        <translation> Ihr früherer Zustand ist Wiederherstellungspunkt %1.</translation>
+    </message>
+    <message>
+        <source>Nothing was changed.</source>
+        <translation>Es wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>it held no savegame before</source>
+        <translation>er enthielt vorher keinen Spielstand</translation>
+    </message>
+    <message>
+        <source>no restore point was kept of its earlier state</source>
+        <translation>von seinem früheren Zustand wurde kein Wiederherstellungspunkt angelegt</translation>
+    </message>
+    <message>
+        <source>its earlier state is restore point %1</source>
+        <translation>sein früherer Zustand ist Wiederherstellungspunkt %1</translation>
+    </message>
+    <message>
+        <source>Quicksave</source>
+        <translation>Schnellspeicherstand</translation>
+    </message>
+    <message>
+        <source> (this savegame)</source>
+        <translation> (dieser Spielstand)</translation>
+    </message>
+    <message>
+        <source>the savegame</source>
+        <translation>den Spielstand</translation>
+    </message>
+    <message>
+        <source>No restore point of %1 can be kept: %2.
+%3 without a restore point? It could then not be undone from the restore points.</source>
+        <translation>Von %1 kann kein Wiederherstellungspunkt angelegt werden: %2.
+„%3“ ohne Wiederherstellungspunkt ausführen? Es ließe sich dann nicht über die Wiederherstellungspunkte rückgängig machen.</translation>
+    </message>
+    <message>
+        <source>Go on without one</source>
+        <translation>Ohne Wiederherstellungspunkt fortfahren</translation>
+    </message>
+    <message>
+        <source>%1 holds no savegame to copy.</source>
+        <translation>%1 enthält keinen Spielstand zum Kopieren.</translation>
+    </message>
+    <message>
+        <source>Copy to slot</source>
+        <translation>Auf Speicherplatz kopieren</translation>
+    </message>
+    <message>
+        <source>Copy %1 to which slot?</source>
+        <translation>%1 auf welchen Speicherplatz kopieren?</translation>
+    </message>
+    <message>
+        <source>%1 holds a savegame (%2). Replace it with a copy of %3?
+Its present state is kept as a restore point first.</source>
+        <translation>%1 enthält einen Spielstand (%2). Durch eine Kopie von %3 ersetzen?
+Sein jetziger Zustand wird vorher als Wiederherstellungspunkt gesichert.</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>copy %1 to %2</source>
+        <translation>%1 nach %2 kopieren</translation>
+    </message>
+    <message>
+        <source>%1 now holds what %2 holds, %3; %4.</source>
+        <translation>%1 enthält jetzt, was %2 enthält, %3; %4.</translation>
+    </message>
+    <message>
+        <source>with its thumbnail</source>
+        <translation>mit seinem Vorschaubild</translation>
+    </message>
+    <message>
+        <source>with no thumbnail (it has none)</source>
+        <translation>ohne Vorschaubild (es hat keines)</translation>
+    </message>
+    <message>
+        <source>
+%1 is a copy of %2</source>
+        <translation>
+%1 ist eine Kopie von %2</translation>
+    </message>
+    <message>
+        <source>; its script as it was is in %1</source>
+        <translation>; sein bisheriges Skript liegt in %1</translation>
+    </message>
+    <message>
+        <source>Swap with slot</source>
+        <translation>Mit Speicherplatz tauschen</translation>
+    </message>
+    <message>
+        <source>Swap %1 with which slot?</source>
+        <translation>%1 mit welchem Speicherplatz tauschen?</translation>
+    </message>
+    <message>
+        <source>Neither %1 nor %2 holds a savegame: there is nothing to swap.</source>
+        <translation>Weder %1 noch %2 enthält einen Spielstand: Es gibt nichts zu tauschen.</translation>
+    </message>
+    <message>
+        <source>Swap %1 (%2) and %3 (%4)?
+Each is kept as a restore point first.</source>
+        <translation>%1 (%2) und %3 (%4) tauschen?
+Beide werden vorher als Wiederherstellungspunkt gesichert.</translation>
+    </message>
+    <message>
+        <source>Swap</source>
+        <translation>Tauschen</translation>
+    </message>
+    <message>
+        <source>swap %1 and %2</source>
+        <translation>%1 und %2 tauschen</translation>
+    </message>
+    <message>
+        <source>%1 moved to %2, which held no savegame; %3.</source>
+        <translation>%1 wurde nach %2 verschoben, der keinen Spielstand enthielt; %3.</translation>
+    </message>
+    <message>
+        <source>%1 now holds what %2 held; %3.</source>
+        <translation>%1 enthält jetzt, was %2 enthielt; %3.</translation>
+    </message>
+    <message>
+        <source>(%1 and %2, with their thumbnails.)</source>
+        <translation>(%1 und %2, mit ihren Vorschaubildern.)</translation>
+    </message>
+    <message>
+        <source>%1 holds no savegame to move to the trash.</source>
+        <translation>%1 enthält keinen Spielstand, der in den Papierkorb verschoben werden könnte.</translation>
+    </message>
+    <message>
+        <source>Move %1 (%2) to the trash?
+Its script and thumbnail go to the desktop&apos;s trash, and it is kept as a restore point first.</source>
+        <translation>%1 (%2) in den Papierkorb verschieben?
+Skript und Vorschaubild kommen in den Papierkorb des Desktops, und der Spielstand wird vorher als Wiederherstellungspunkt gesichert.</translation>
+    </message>
+    <message>
+        <source>Move to trash</source>
+        <translation>In den Papierkorb verschieben</translation>
+    </message>
+    <message>
+        <source>move %1 to the trash</source>
+        <translation>%1 in den Papierkorb verschieben</translation>
+    </message>
+    <message>
+        <source>delete %1</source>
+        <translation>%1 endgültig löschen</translation>
+    </message>
+    <message>
+        <source>%1 cannot be moved to a trash: %2: %3.
+Delete it for good instead? It is kept as a restore point first, which vandralis-save restore can bring back.</source>
+        <translation>%1 kann nicht in einen Papierkorb verschoben werden: %2: %3.
+Stattdessen endgültig löschen? Der Spielstand wird vorher als Wiederherstellungspunkt gesichert, den „vandralis-save restore“ zurückholen kann.</translation>
+    </message>
+    <message>
+        <source>Delete for good</source>
+        <translation>Endgültig löschen</translation>
+    </message>
+    <message>
+        <source>%1 was moved to the trash%2%3.</source>
+        <translation>%1 wurde in den Papierkorb verschoben%2%3.</translation>
+    </message>
+    <message>
+        <source>, with its thumbnail</source>
+        <translation>, mit seinem Vorschaubild</translation>
+    </message>
+    <message>
+        <source>%1 was deleted for good%2.</source>
+        <translation>%1 wurde endgültig gelöscht%2.</translation>
+    </message>
+    <message>
+        <source>
+It is kept as restore point %1 of %2: vandralis-save restore brings it back.</source>
+        <translation>
+Er ist als Wiederherstellungspunkt %1 von %2 gesichert: „vandralis-save restore“ holt ihn zurück.</translation>
+    </message>
+    <message>
+        <source>Copy %1 (%2) onto %3, or swap the two?</source>
+        <translation>%1 (%2) auf %3 kopieren oder die beiden tauschen?</translation>
+    </message>
+    <message>
+        <source>
+%1 holds a savegame (%2); it is kept as a restore point first.</source>
+        <translation>
+%1 enthält einen Spielstand (%2); er wird vorher als Wiederherstellungspunkt gesichert.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsFiles</name>
@@ -312,6 +532,29 @@ The savegame as it is now is kept as a restore point first; edits not saved are 
     <message>
         <source>Slot %1</source>
         <translation>Speicherplatz %1</translation>
+    </message>
+    <message>
+        <source>No savegame</source>
+        <translation>Kein Spielstand</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>Gespeichert: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ThumbnailMenu</name>
+    <message>
+        <source>Copy to slot…</source>
+        <translation>Auf Speicherplatz kopieren…</translation>
+    </message>
+    <message>
+        <source>Swap with slot…</source>
+        <translation>Mit Speicherplatz tauschen…</translation>
+    </message>
+    <message>
+        <source>Move to trash</source>
+        <translation>In den Papierkorb verschieben</translation>
     </message>
 </context>
 <context>
@@ -366,6 +609,17 @@ The savegame as it is now is kept as a restore point first; edits not saved are 
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>vandralis::SlotChooser</name>
+    <message>
+        <source>Slots</source>
+        <translation>Speicherplätze</translation>
+    </message>
+    <message>
+        <source>Choose</source>
+        <translation>Wählen</translation>
     </message>
 </context>
 <context>

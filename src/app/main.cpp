@@ -60,6 +60,26 @@ std::optional<std::string_view> requestedText(int argc, char* argv[])
     return std::nullopt;
 }
 
+// An argument the editor does not take that is known before a display is: one of two dashes
+// but --help and --version (Qt's own options take one dash, -style, -platform).
+std::optional<std::string_view> unknownOption(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--") && arg != "--help" && arg != "--version")
+            return arg;
+    }
+    return std::nullopt;
+}
+
+// Says that `arg` is not the editor's, as a malformed command line: exit status 2.
+int refuseArgument(std::string_view arg)
+{
+    std::fprintf(stderr, "vandralis-editor: unknown option \"%.*s\"; see vandralis-editor --help\n",
+                 static_cast<int>(arg.size()), arg.data());
+    return 2;
+}
+
 #ifndef Q_OS_WIN
 // Prints the text and gives the exit status: 1 when standard output cannot take it.
 int printText(std::string_view text)
@@ -113,9 +133,14 @@ int main(int argc, char* argv[])
         return printText(*text);
 #endif
     }
+    if (const auto unknown = unknownOption(argc, argv))
+        return refuseArgument(*unknown);
     qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(nullptr);
+    // Qt has taken its own options out of the arguments: anything left is not the editor's.
+    if (argc > 1)
+        return refuseArgument(argv[1]);
     // The per-user settings folder is named after the program (~/.config/vandralis-editor);
     // the window's title stays its own.
     QApplication::setApplicationName(QStringLiteral("vandralis-editor"));

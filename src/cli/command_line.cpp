@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app_info.h"
+#include "cli/field_edit.h"
+#include "cli/suggest.h"
 #include "script/save_values.h"
 
 namespace vandralis::cli {
@@ -12,19 +14,27 @@ namespace {
 constexpr std::string_view kUsage =
     R"(Usage:
   vandralis-save show FILE
-  vandralis-save set [--no-backup] [--dry-run] [--raw] FILE FIELD=VALUE...
+  vandralis-save set [--no-backup] [--no-restore-point] [--dry-run] [--raw] FILE FIELD=VALUE...
   vandralis-save history [--json] FILE
-  vandralis-save restore [--no-backup] [--dry-run] FILE ID
+  vandralis-save restore [--no-backup] [--no-restore-point] [--dry-run] FILE ID
+  vandralis-save copy [--no-backup] SRC DEST
+  vandralis-save swap A B
+  vandralis-save delete [--permanently] FILE
   vandralis-save games [--json]
   vandralis-save --help | --version
   vandralis-save COMMAND --help
+  vandralis-save help [COMMAND]
 
 Shows and edits the values of a Vandralis savegame script (Run/save/SlotN.n or
-Quicksave.n), with the same rules as the editor; games lists the game folders on this
-machine.
+Quicksave.n), with the same rules as the editor; copy, swap and delete move whole savegames,
+script and thumbnail (SlotN.bmp), between slots and to the trash; games lists the game
+folders on this machine.
 
 Exit status: 0 on success; 1 when the file or a value is refused or a file cannot be read or
-written (nothing is changed then); 2 for a malformed command line.
+written (nothing is changed then); 2 for a malformed command line (an unknown command,
+option or field, a field given twice, a missing or extra argument).
+
+The messages are in English, for scripts and logs, whatever the editor's language.
 )";
 
 // The fields are listed from the field table, so a new field appears here by itself.
@@ -106,9 +116,9 @@ constexpr std::string_view kHistoryHelp =
     R"(Usage: vandralis-save history [--json] FILE
 
 Lists the restore points of the savegame script FILE, newest first: each state this program
-(the editor's Save, set, restore, or the rewrite in line form when a savegame is opened) kept
-before it replaced FILE, and what an interrupted save left that was kept nowhere else
-("recovered"). For each: its ID, its local time, what replaced it, and what restoring
+kept before it replaced FILE ("save": the editor's Save; "set", "restore", "copy", "swap",
+"delete": those commands or the editor's; "convert": the rewrite in line form when a savegame
+is opened), and what an interrupted save left that was kept nowhere else ("recovered"). For each: its ID, its local time, what replaced it, and what restoring
 it would change compared with FILE now, field by field (charEnergy 100 → 90).
 
 A point whose content no longer matches its checksum, that is cut short, or that is no
@@ -170,6 +180,53 @@ fixed drive. Links are followed, but no folder is entered twice.
 The exit status is 0 whether or not a folder is found; when none is, a line on stderr says so.
 )";
 
+constexpr std::string_view kCopyHelp =
+    R"(Usage: vandralis-save copy [--no-backup] SRC DEST
+
+Makes the savegame DEST a copy of the savegame SRC: DEST's script becomes SRC's, byte for
+byte, and its thumbnail (the .bmp beside it) SRC's; where SRC has no thumbnail, DEST's own is
+removed. DEST need not exist. DEST as it was is kept first as a restore point, with its
+thumbnail (see vandralis-save history DEST), and its script in its backup (DEST with the
+extension .bak).
+
+Each file is replaced as set replaces FILE: under its lock, only if it is still as it was
+read, by a complete new file renamed into place. Refused, with nothing changed: a SRC that
+does not exist, a DEST that is SRC (also under another name or through a link), a file
+another program keeps locked (the editor or vandralis-save saving it), and one the game is
+writing (waited for up to 5 seconds). Should the thumbnail fail once the script is replaced,
+the script is put back as it was.
+
+  --no-backup  make no backup copy of DEST's script
+)";
+
+constexpr std::string_view kSwapHelp =
+    R"(Usage: vandralis-save swap A B
+
+The savegames A and B exchange their scripts and thumbnails. One of them may hold no savegame:
+the other then moves to its name. Both are kept first as restore points, each with its
+thumbnail (see vandralis-save history); no backup is made. Refused as copy refuses, with
+nothing changed; should a later file fail once the first is replaced, the files already
+replaced are put back as they were.
+)";
+
+constexpr std::string_view kDeleteHelp =
+    R"(Usage: vandralis-save delete [--permanently] FILE
+
+Moves the savegame FILE, its script and its thumbnail, to the desktop's trash, where a file
+manager can bring it back: on Linux the freedesktop.org trash ($XDG_DATA_HOME/Trash, by
+default ~/.local/share/Trash, or for a file on another file system that file system's own,
+.Trash-UID at its top), on Windows the Recycle Bin. FILE is kept as a restore point first, so
+vandralis-save restore FILE ID brings it back too, with its thumbnail. Its backup (.bak)
+stays.
+
+Where FILE's folder has no trash (a file system whose trash cannot be made; on Windows a
+network share or a removable drive), delete refuses and changes nothing. A FILE another
+program keeps locked or is writing is refused as copy refuses it.
+
+  --permanently  delete FILE and its thumbnail for good instead of moving them to the trash
+                 (the restore point is kept all the same)
+)";
+
 bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 // The arguments are UTF-8 (main.cpp makes them so on Windows too). On Windows a path built from
@@ -186,13 +243,21 @@ std::filesystem::path file_argument(const std::string& arg)
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The options a command takes besides --help and --version.
-enum Option : unsigned { kNoBackup = 1, kDryRun = 2, kRaw = 4, kJson = 8, kNoRestorePoint = 16 };
+enum Option : unsigned {
+    kNoBackup = 1,
+    kDryRun = 2,
+    kRaw = 4,
+    kJson = 8,
+    kNoRestorePoint = 16,
+    kPermanently = 32,
+};
 
 // Options of a command up to FILE; "--" ends them, for a FILE whose name begins with "-".
 // Returns false on an unknown option.
 bool parse_options(const std::vector<std::string>& args, std::size_t& next, unsigned allowed,
                    Invocation& invocation, Invocation::Command help, std::string& error)
 {
+    const std::string& command = args[0];
     for (; next < args.size() && args[next].starts_with("-") && args[next] != "-"; ++next) {
         const std::string& option = args[next];
         if (option == "--") {
@@ -213,8 +278,11 @@ bool parse_options(const std::vector<std::string>& args, std::size_t& next, unsi
             invocation.raw = true;
         } else if ((allowed & kJson) && option == "--json") {
             invocation.json = true;
+        } else if ((allowed & kPermanently) && option == "--permanently") {
+            invocation.permanently = true;
         } else {
-            error = "unknown option " + quoted(option) + "; see vandralis-save --help";
+            error = "unknown option " + quoted(option) + " for " + command +
+                    "; see vandralis-save " + command + " --help";
             return false;
         }
     }
@@ -235,6 +303,50 @@ bool parse_id(const std::string& text, std::uint64_t& id)
     return id > 0;
 }
 
+// The commands, with what their --help asks for.
+struct CommandName {
+    std::string_view name;
+    Invocation::Command help;
+};
+constexpr CommandName kCommands[] = {
+    {"show", Invocation::Command::ShowHelp},       {"set", Invocation::Command::SetHelp},
+    {"history", Invocation::Command::HistoryHelp}, {"restore", Invocation::Command::RestoreHelp},
+    {"copy", Invocation::Command::CopyHelp},       {"swap", Invocation::Command::SwapHelp},
+    {"delete", Invocation::Command::DeleteHelp},   {"games", Invocation::Command::GamesHelp},
+};
+
+// An unknown command, with the command it is like where one is.
+std::string unknown_command(const std::string& word)
+{
+    std::vector<std::string_view> names = {"help"};
+    for (const CommandName& c : kCommands)
+        names.push_back(c.name);
+    std::string error = "unknown command " + quoted(word);
+    if (const auto like = closest(word, names))
+        return error + "; did you mean " + std::string(*like) + "? See vandralis-save --help";
+    return error + ". See vandralis-save --help";
+}
+
+// `set`'s FIELD=VALUE arguments: each names a field, and none twice.
+bool check_field_names(const std::vector<std::string>& assignments, std::string& error)
+{
+    std::vector<std::string> seen;
+    for (const std::string& assignment : assignments) {
+        const std::string name = assignment.substr(0, assignment.find('='));
+        if (!find_field(name)) {
+            error = "field " + name + ": " + unknown_field_text(name) +
+                    " See vandralis-save set --help";
+            return false;
+        }
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+            error = "field " + name + " is given twice; give each field once";
+            return false;
+        }
+        seen.push_back(name);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string_view usage_text() { return kUsage; }
@@ -247,6 +359,9 @@ std::string_view set_help_text() { return kSetHelp; }
 std::string_view history_help_text() { return kHistoryHelp; }
 std::string_view restore_help_text() { return kRestoreHelp; }
 std::string_view games_help_text() { return kGamesHelp; }
+std::string_view copy_help_text() { return kCopyHelp; }
+std::string_view swap_help_text() { return kSwapHelp; }
+std::string_view delete_help_text() { return kDeleteHelp; }
 std::string version_text() { return std::string("vandralis-save ") + VANDRALIS_VERSION + "\n"; }
 
 bool parse_command_line(const std::vector<std::string>& args, Invocation& invocation,
@@ -255,9 +370,26 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
     invocation = Invocation{};
     if (args.empty())
         return true;
-    if (is_help(args[0]) || args[0] == "help") {
+    if (is_help(args[0])) {
         invocation.command = Invocation::Command::Help;
         return true;
+    }
+    // help, or help COMMAND: that command's --help.
+    if (args[0] == "help") {
+        if (args.size() > 2) {
+            error = "help takes at most one COMMAND; see vandralis-save --help";
+            return false;
+        }
+        invocation.command = Invocation::Command::Help;
+        if (args.size() == 1)
+            return true;
+        for (const CommandName& c : kCommands)
+            if (args[1] == c.name) {
+                invocation.command = c.help;
+                return true;
+            }
+        error = unknown_command(args[1]);
+        return false;
     }
     if (args[0] == "--version") {
         invocation.command = Invocation::Command::Version;
@@ -313,8 +445,40 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
         }
         return true;
     }
+    // copy SRC DEST and swap A B: options, then exactly two savegames.
+    if (command == "copy" || command == "swap") {
+        const bool copy = command == "copy";
+        const Command self = copy ? Command::Copy : Command::Swap;
+        invocation.command = self;
+        if (!parse_options(args, next, copy ? kNoBackup : 0u, invocation,
+                           copy ? Command::CopyHelp : Command::SwapHelp, error))
+            return false;
+        if (invocation.command != self)
+            return true;
+        if (args.size() - next != 2) {
+            error = copy ? "copy takes a SRC and a DEST; see vandralis-save copy --help"
+                         : "swap takes two savegames, A and B; see vandralis-save swap --help";
+            return false;
+        }
+        invocation.file = file_argument(args[next]);
+        invocation.other = file_argument(args[next + 1]);
+        return true;
+    }
+    if (command == "delete") {
+        invocation.command = Command::Delete;
+        if (!parse_options(args, next, kPermanently, invocation, Command::DeleteHelp, error))
+            return false;
+        if (invocation.command != Command::Delete)
+            return true;
+        if (args.size() - next != 1) {
+            error = "delete takes exactly one FILE; see vandralis-save delete --help";
+            return false;
+        }
+        invocation.file = file_argument(args[next]);
+        return true;
+    }
     if (command != "set") {
-        error = "unknown command " + quoted(command) + "; see vandralis-save --help";
+        error = unknown_command(command);
         return false;
     }
 
@@ -350,7 +514,7 @@ bool parse_command_line(const std::vector<std::string>& args, Invocation& invoca
         }
         invocation.assignments.push_back(arg);
     }
-    return true;
+    return check_field_names(invocation.assignments, error);
 }
 
 }  // namespace vandralis::cli

@@ -19,22 +19,30 @@ struct Invocation {
         HistoryHelp,
         RestoreHelp,
         GamesHelp,
+        CopyHelp,
+        SwapHelp,
+        DeleteHelp,
         Show,
         Set,
         History,
         Restore,
         Games,
+        Copy,
+        Swap,
+        Delete,
     };
 
     Command command = Command::Usage;
-    std::filesystem::path file;
+    std::filesystem::path file;            // FILE; copy's SRC, swap's A
+    std::filesystem::path other;           // copy's DEST, swap's B
     std::vector<std::string> assignments;  // FIELD=VALUE, each with a field name and a "="
     bool noBackup = false;
     bool noRestorePoint = false;  // write even where no restore point can be kept
     bool dryRun = false;
-    bool raw = false;   // write number fields as given, unchecked
-    bool json = false;  // history or games as JSON
-    std::uint64_t id = 0;  // the restore point to restore
+    bool raw = false;          // write number fields as given, unchecked
+    bool json = false;         // history or games as JSON
+    bool permanently = false;  // delete for good, not to the trash
+    std::uint64_t id = 0;      // the restore point to restore
 };
 
 // Parses the arguments after the program name. On a malformed command line returns false and
@@ -49,6 +57,9 @@ std::string_view set_help_text();
 std::string_view history_help_text();
 std::string_view restore_help_text();
 std::string_view games_help_text();
+std::string_view copy_help_text();
+std::string_view swap_help_text();
+std::string_view delete_help_text();
 std::string version_text();
 
 }  // namespace vandralis::cli

@@ -21,6 +21,12 @@ inline constexpr int kExitBadCommand = 2;  // the command line itself is malform
 enum class Backslash { AsIs, Doubled };
 std::string printable(std::string_view text, Backslash backslash = Backslash::AsIs);
 
+// The arrow from a value now to a value then: "→" where the locale's character set can show it
+// (UTF-8), "->" elsewhere (LC_ALL=C, a Windows console in another code page).
+std::string_view arrow();
+// `text` with every "→" as arrow() gives it.
+std::string with_arrows(std::string_view text);
+
 // Writes `message` to `err` as exactly one printable line, after the program's name.
 void report_failure(std::ostream& err, std::string_view message);
 
@@ -54,6 +60,13 @@ int run_history(const Invocation& invocation, std::ostream& out, std::ostream& e
 // `vandralis-save restore [--no-backup] [--dry-run] FILE ID`: writes restore point ID back
 // as set writes, after keeping FILE as it is as a restore point of its own.
 int run_restore(const Invocation& invocation, std::ostream& out, std::ostream& err);
+
+// `vandralis-save copy [--no-backup] SRC DEST`, `swap A B` and `delete [--permanently] FILE`:
+// whole savegames, script and thumbnail, between slots and to the trash. Each prints what
+// became of each savegame.
+int run_copy(const Invocation& invocation, std::ostream& out, std::ostream& err);
+int run_swap(const Invocation& invocation, std::ostream& out, std::ostream& err);
+int run_delete(const Invocation& invocation, std::ostream& out, std::ostream& err);
 
 // `vandralis-save games [--json]`: the game folders found on this machine.
 int run_games(const Invocation& invocation, std::ostream& out, std::ostream& err);

@@ -1,5 +1,7 @@
 #include "cli/field_edit.h"
 
+#include "cli/suggest.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -17,49 +19,6 @@ ScriptResult refuse(std::string field, std::string reason)
                                  std::move(field));
 }
 
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-// The number of single-character edits that make `a` into `b`.
-std::size_t distance(std::string_view a, std::string_view b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-// The field a mistyped name most likely meant: the same name in other capitals, or one at
-// most two letters away (case aside); nullptr when none is that close.
-const FieldDef* meant(std::string_view name)
-{
-    const FieldDef* best = nullptr;
-    std::size_t bestDistance = 3;
-    for (const FieldDef& field : kFields) {
-        const std::size_t d = distance(lower(name), lower(field.name));
-        if (d < bestDistance) {
-            best = &field;
-            bestDistance = d;
-        }
-    }
-    return best;
-}
-
 std::string in_quotes(std::string_view text)
 {
     std::string out(1, '"');
@@ -69,6 +28,19 @@ std::string in_quotes(std::string_view text)
 }
 
 }  // namespace
+
+std::string unknown_field_text(std::string_view name)
+{
+    std::vector<std::string_view> names;
+    for (const FieldDef& field : kFields)
+        names.push_back(field.name);
+    if (const auto like = closest(name, names))
+        return "unknown field; did you mean " + std::string(*like) + "?";
+    std::string list;
+    for (const std::string_view field : names)
+        list += (list.empty() ? "" : ", ") + std::string(field);
+    return "unknown field; the fields are " + list + ".";
+}
 
 void FieldEdit::apply(SaveValues& values) const
 {
@@ -93,12 +65,7 @@ ScriptResult parse_field_edit(std::string_view assignment, FieldEdit& edit, bool
     if (!edit.field) {
         // Field names are written as the table has them; a name in other capitals is refused
         // like any other, and says which one it is like.
-        if (const FieldDef* like = meant(name))
-            return refuse(name, "unknown field; did you mean " + std::string(like->name) + "?");
-        std::string names;
-        for (const FieldDef& field : kFields)
-            names += (names.empty() ? "" : ", ") + std::string(field.name);
-        return refuse(name, "unknown field; the fields are " + names + ".");
+        return refuse(name, unknown_field_text(name));
     }
 
     switch (edit.field->form) {

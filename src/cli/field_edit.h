@@ -26,6 +26,9 @@ struct FieldEdit {
 // value that is not a number of the field's kind.
 ScriptResult parse_field_edit(std::string_view assignment, FieldEdit& edit, bool raw = false);
 
+// What is said of a field name that is no field: the field it is like, or all of them.
+std::string unknown_field_text(std::string_view name);
+
 // Checks all assignments; stops at the first refusal.
 ScriptResult parse_field_edits(const std::vector<std::string>& assignments,
                                std::vector<FieldEdit>& edits, bool raw = false);

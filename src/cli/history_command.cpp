@@ -11,8 +11,8 @@
 #include "script/file_io.h"
 #include "script/reader.h"
 #include "script/restore_points.h"
+#include "script/savegame_moves.h"
 #include "script/script_edit.h"
-#include "script/temporary_file.h"
 #include "script/walk.h"
 
 namespace vandralis::cli {
@@ -45,7 +45,7 @@ std::string changes_text(std::string_view nowBytes, const SaveValues& now,
             continue;
         const FieldDef& field = kFields[i];
         out += (out.empty() ? "" : "; ") + std::string(field.name) + " " + plain_value(field, now) +
-               " → " + plain_value(field, then);
+               " " + std::string(arrow()) + " " + plain_value(field, then);
     }
     return out.empty() ? "no value differs; other lines do" : out;
 }
@@ -75,16 +75,6 @@ std::optional<RestorePoints> user_points(ScriptResult& failure)
         return std::nullopt;
     }
     return points;
-}
-
-// Puts the thumbnail a restore point kept back beside a savegame brought back, unless one is
-// there already.
-ScriptResult put_back_thumbnail(const std::filesystem::path& script, std::string_view bytes)
-{
-    std::filesystem::path bmp = script;
-    bmp.replace_extension(".bmp");
-    bool existed = false;
-    return write_new_file(bmp, {bytes}, existed);
 }
 
 }  // namespace
@@ -205,9 +195,15 @@ int run_restore(const Invocation& invocation, std::ostream& out, std::ostream& e
         then,
         invocation.noBackup || !exists ? std::nullopt : std::optional(backup_path(invocation.file)),
         RestoreTrigger::Restore);
-    if (saved && !exists && !thumbnail.empty())
-        if (ScriptResult r = put_back_thumbnail(invocation.file, thumbnail); !r)
+    // The savegame as it was is its script and its thumbnail: the picture of now is in the
+    // restore point just kept.
+    if (saved)
+        if (ScriptResult r = restore_thumbnail(invocation.file, thumbnail, exists); !r) {
+            r.reason.append(" ")
+                .append(path_text(invocation.file))
+                .append(" itself was restored; its thumbnail is as it was before.");
             return report_written(err, r, invocation);
+        }
     return report_written(err, saved, invocation);
 }
 

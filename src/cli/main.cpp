@@ -1,5 +1,6 @@
 // vandralis-save: shows and edits the values of a Vandralis savegame script from the command
 // line, with the same core as the editor.
+#include <clocale>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -54,8 +55,14 @@ int run(const vandralis::cli::Invocation& invocation)
     case Invocation::Command::Set: return run_set(invocation, std::cout, std::cerr);
     case Invocation::Command::History: return run_history(invocation, std::cout, std::cerr);
     case Invocation::Command::Restore: return run_restore(invocation, std::cout, std::cerr);
-    case Invocation::Command::HistoryHelp: std::cout << history_help_text(); break;
+    case Invocation::Command::HistoryHelp: std::cout << with_arrows(history_help_text()); break;
     case Invocation::Command::Games: return run_games(invocation, std::cout, std::cerr);
+    case Invocation::Command::Copy: return run_copy(invocation, std::cout, std::cerr);
+    case Invocation::Command::Swap: return run_swap(invocation, std::cout, std::cerr);
+    case Invocation::Command::Delete: return run_delete(invocation, std::cout, std::cerr);
+    case Invocation::Command::CopyHelp: std::cout << copy_help_text(); break;
+    case Invocation::Command::SwapHelp: std::cout << swap_help_text(); break;
+    case Invocation::Command::DeleteHelp: std::cout << delete_help_text(); break;
     case Invocation::Command::RestoreHelp: std::cout << restore_help_text(); break;
     case Invocation::Command::GamesHelp: std::cout << games_help_text(); break;
     case Invocation::Command::ShowHelp: std::cout << show_help_text(); break;
@@ -74,6 +81,9 @@ int run(const vandralis::cli::Invocation& invocation)
 
 int main(int argc, char* argv[])
 {
+    // The locale's character set only (LC_CTYPE): whether "→" can be shown. Numbers and
+    // everything else stay as the C locale has them.
+    std::setlocale(LC_CTYPE, "");
     // Ended by Ctrl+C or a kill in the middle of a save, the run takes its temporary files with
     // it.
     vandralis::remove_temporary_files_on_signals();

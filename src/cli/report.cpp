@@ -1,5 +1,12 @@
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <langinfo.h>
+#endif
 #include <ostream>
 
 #include "cli/commands.h"
@@ -33,6 +40,34 @@ bool is_invisible(char32_t cp)
 }
 
 }  // namespace
+
+std::string_view arrow()
+{
+#ifdef _WIN32
+    static const bool utf8 = GetConsoleOutputCP() == CP_UTF8;
+#else
+    // The character set the locale (LC_ALL, LC_CTYPE, LANG) names; main() has set it.
+    static const bool utf8 = [] {
+        const char* set = nl_langinfo(CODESET);
+        return set && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
+    }();
+#endif
+    return utf8 ? "\u2192" : "->";
+}
+
+std::string with_arrows(std::string_view text)
+{
+    static constexpr std::string_view kArrow = "\u2192";
+    std::string out;
+    for (std::size_t at = 0;;) {
+        const std::size_t found = text.find(kArrow, at);
+        out.append(text.substr(at, found - at));
+        if (found == std::string_view::npos)
+            return out;
+        out.append(arrow());
+        at = found + kArrow.size();
+    }
+}
 
 std::string printable(std::string_view text, Backslash backslash)
 {

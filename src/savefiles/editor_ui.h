@@ -81,6 +81,15 @@ struct RestoreChoice {
     QImage thumbnail;     // as it was then; null where none was kept
 };
 
+// One slot as the slot chooser lists it.
+struct SlotChoice {
+    int slot = 0;         // 1 to 21
+    QString name;         // "Slot 7", "Quicksave"
+    QString holds;        // what it holds: "Saved 13.12.26 05:10", "No savegame"
+    QImage thumbnail;     // its picture; null where it has none
+    bool enabled = true;  // false for the savegame the choice is made for
+};
+
 // The game folders found on this machine, for the folder chooser to offer.
 struct FoundFolders {
     struct Game {
@@ -103,6 +112,13 @@ public:
     // A question whose answers are `acceptText` and Cancel, with Cancel the default.
     // True for `acceptText`.
     virtual bool confirm(const QString& title, const QString& text, const QString& acceptText) = 0;
+    // A question whose answers are `answers` and Cancel, with Cancel the default: the index of
+    // the answer chosen, or -1 for Cancel.
+    virtual int ask(const QString& title, const QString& text, const QStringList& answers) = 0;
+    // The 21 slots, each with what it holds, to choose one (`prompt` says what for): its
+    // number, or 0 when the user cancels.
+    virtual int chooseSlot(const QString& title, const QString& prompt,
+                           const std::vector<SlotChoice>& choices) = 0;
     // The folder chooser with `prompt` as its instruction, open at the first of `found`'s
     // games and offering each of them and its places; the chosen folder's full path, or the
     // empty string when the user cancels.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "savefiles/editor_words.h"
 #include "savefiles/field_map.h"
 #include "savefiles/file_exist.h"
 #include "savefiles/found_folders.h"
@@ -18,6 +19,7 @@
 #include "script/lines.h"
 #include "script/number_kind.h"
 #include "script/reader.h"
+#include "script/savegame_moves.h"
 #include "script/walk.h"
 #include "script/writer.h"
 
@@ -27,26 +29,6 @@ namespace {
 
 const QString kPathDat = QStringLiteral("Path.dat");
 const QString kLanguageDat = QStringLiteral("Language.dat");
-
-QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
-
-// The editor waits for another program's lock on a savegame only briefly: the window does not
-// answer while it waits, and the message says to try again.
-ScriptEdit::Timing editorTiming()
-{
-    ScriptEdit::Timing timing;
-    timing.lockPatience = std::chrono::seconds(3);
-    return timing;
-}
-
-// The reason without its closing full stop: the messages below go on after it.
-QString reasonOf(const ScriptResult& result)
-{
-    QString reason = QString::fromStdString(result.reason);
-    while (reason.endsWith(QLatin1Char('.')))
-        reason.chop(1);
-    return reason;
-}
 
 // The caption of pfsavegame that names savegame `slotnr` (0: none is picked).
 QString savegameCaption(int slotnr)
@@ -65,17 +47,6 @@ QString momentText(const QDateTime& moment)
     if (moment.date() == QDate::currentDate())
         return moment.time().toString(QStringLiteral("HH:mm:ss"));
     return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-// What a thumbnail's slot holds: when its savegame was saved, or that it has none (a picture
-// alone is not a savegame).
-QString slotDescription(const QString& script)
-{
-    const QFileInfo info(script);
-    if (!info.isFile())
-        return SavegameController::tr("No savegame");
-    return SavegameController::tr("Saved %1")
-        .arg(QLocale().toString(info.lastModified(), QLocale::ShortFormat));
 }
 
 }  // namespace
@@ -134,8 +105,7 @@ void SavegameController::retranslate()
     showCaption();
     if (thumbnailsLoaded_)
         for (int slot = 1; slot <= kSlotCount; ++slot)
-            ui_.setThumbnailDescription(slot - 1,
-                                        slotDescription(slotFiles(gamepath_, slot).script));
+            ui_.setThumbnailDescription(slot - 1, slotHolds(slotFiles(gamepath_, slot).script));
     describeUnavailableFields();
     updateWarnings(FieldMask().set());
 }
@@ -199,7 +169,7 @@ void SavegameController::showThumbnail(int slot)
         ui_.showPlaceholder(slot - 1);
     else
         ui_.setThumbnail(slot - 1, picture);
-    ui_.setThumbnailDescription(slot - 1, slotDescription(files.script));
+    ui_.setThumbnailDescription(slot - 1, slotHolds(files.script));
 }
 
 std::unique_ptr<ScriptEdit> SavegameController::makeEdit(const QString& file)
@@ -808,6 +778,10 @@ QString triggerWords(RestoreTrigger trigger)
     case RestoreTrigger::Convert:
         return SavegameController::tr("Before its rewrite with Windows line breaks");
     case RestoreTrigger::Recovered: return SavegameController::tr("Left by an interrupted save");
+    case RestoreTrigger::Copy:
+        return SavegameController::tr("Before another savegame was copied over it");
+    case RestoreTrigger::Swap: return SavegameController::tr("Before a swap with another savegame");
+    case RestoreTrigger::Delete: return SavegameController::tr("Before it was moved to the trash");
     }
     return {};
 }
@@ -906,8 +880,9 @@ void SavegameController::mnurestore_Click()
     // Written as a Save writes, and the state it replaces kept as a point of its own, so a
     // restore can be undone the same way.
     std::string bytes;
+    std::string thumbnail;
     const auto edit = makeEdit(files.script);
-    ScriptResult restored = points_.read(*chosen, bytes);
+    ScriptResult restored = points_.read(*chosen, bytes, &thumbnail);
     if (restored) {
         restored = edit->open();
         dialogs_.doneWaiting();
@@ -925,6 +900,15 @@ void SavegameController::mnurestore_Click()
         warnSaveFailed(restored, files.script, files.backup);
         return;
     }
+    // Its own picture too: the one of now is in the point the restore kept.
+    if (const ScriptResult picture = restore_thumbnail(script, thumbnail, true, editorTiming());
+        !picture)
+        dialogs_.warn(appTitle(),
+                      tr("%1 was restored, but not its thumbnail: %2: %3.")
+                          .arg(slotDisplayName(slotnr_),
+                               nativePath(QString::fromStdString(path_text(picture.file))),
+                               reasonOf(picture)));
+    showThumbnail(slotnr_);
     // The restored values, as a fresh pick shows them, and where they came from.
     pickSavegame(slotnr_ - 1);
     note_ = Note::Restored;

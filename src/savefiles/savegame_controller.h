@@ -19,6 +19,9 @@
 
 namespace vandralis {
 
+struct SlotMoveOptions;
+struct SlotMoveReport;
+
 // The title of the editor's message boxes, in the language in use; the window adds its version
 // to it.
 QString appTitle();
@@ -64,6 +67,15 @@ public:
     // and what it holds are shown anew, and the picked savegame's caption says when its script
     // is no longer what the fields came from. The save folder's watcher calls it.
     void saveFolderChanged(int slot);
+
+    // The thumbnails' context menu, and a thumbnail dragged onto another (slot_moves.cpp):
+    // whole savegames, script and thumbnail, between slots and to the trash. Each asks before
+    // it replaces or takes away a savegame, and says what became of each file.
+    bool holdsSavegame(int index) const;
+    void copyToSlot(int index);
+    void swapWithSlot(int index);
+    void moveToTrash(int index);
+    void thumbnailDropped(int from, int to);
 
     // "Sprache wählen": the language window, whose choice the window speaks at once and the
     // next start remembers.
@@ -148,6 +160,15 @@ private:
     // The restore points of `script` as the window lists them, `now` the script's bytes now.
     std::vector<RestoreChoice> restoreChoices(const std::vector<RestorePoint>& points,
                                               const std::string& now);
+    // Slot moves (slot_moves.cpp): the 21 slots for the chooser, and a move run, again without
+    // restore points where none can be kept and the player says so, with the slots it touched
+    // shown anew (and read anew where picked). False where the player chose not to go on.
+    using SlotMove = std::function<ScriptResult(const SlotMoveOptions&, SlotMoveReport&)>;
+    std::vector<SlotChoice> slotChoices(int except) const;
+    bool runSlotMove(const SlotMove& move, const QString& doing, ScriptResult& result,
+                     SlotMoveReport& report, std::initializer_list<int> touched);
+    void copySlot(int from, int to);
+    void swapSlots(int a, int b);
 
     EditorUi& ui_;
     Dialogs& dialogs_;

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 
 namespace vandralis {
 
@@ -24,6 +26,15 @@ QString slotDisplayName(int slotnr)
     return slotnr == kQuicksaveSlot
                ? QCoreApplication::translate("SlotFiles", "The quick-save")
                : QCoreApplication::translate("SlotFiles", "Slot %1").arg(slotnr);
+}
+
+QString slotHolds(const QString& script)
+{
+    const QFileInfo info(script);
+    if (!info.isFile())
+        return QCoreApplication::translate("SlotFiles", "No savegame");
+    return QCoreApplication::translate("SlotFiles", "Saved %1")
+        .arg(QLocale().toString(info.lastModified(), QLocale::ShortFormat));
 }
 
 std::filesystem::path toFsPath(const QString& path)

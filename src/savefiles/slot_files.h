@@ -26,6 +26,10 @@ SlotFiles slotFiles(const QString& gamepath, int slotnr);
 // How the user knows the savegame, in the language in use: "Slot 7" or "The quick-save".
 QString slotDisplayName(int slotnr);
 
+// What the slot of `script` holds, in words: when its savegame was saved ("Saved " and the
+// time in the user's short format), or "No savegame" (a picture alone is not a savegame).
+QString slotHolds(const QString& script);
+
 // A path as the savegame core takes it.
 std::filesystem::path toFsPath(const QString& path);
 

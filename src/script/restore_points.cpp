@@ -13,13 +13,7 @@
 #include "script/native_file.h"
 #include "script/savegame_key.h"
 #include "script/temporary_file.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <pwd.h>
-#include <unistd.h>
-#endif
+#include "script/user_folders.h"
 
 namespace vandralis {
 namespace fs = std::filesystem;
@@ -318,6 +312,9 @@ std::string_view trigger_name(RestoreTrigger trigger)
     case RestoreTrigger::Restore: return "restore";
     case RestoreTrigger::Convert: return "convert";
     case RestoreTrigger::Recovered: return "recovered";
+    case RestoreTrigger::Copy: return "copy";
+    case RestoreTrigger::Swap: return "swap";
+    case RestoreTrigger::Delete: return "delete";
     }
     return "";
 }
@@ -326,7 +323,8 @@ std::optional<RestoreTrigger> trigger_named(std::string_view name)
 {
     for (const RestoreTrigger t :
          {RestoreTrigger::Save, RestoreTrigger::Set, RestoreTrigger::Restore,
-          RestoreTrigger::Convert, RestoreTrigger::Recovered})
+          RestoreTrigger::Convert, RestoreTrigger::Recovered, RestoreTrigger::Copy,
+          RestoreTrigger::Swap, RestoreTrigger::Delete})
         if (trigger_name(t) == name)
             return t;
     return std::nullopt;
@@ -345,31 +343,12 @@ RestorePoints::RestorePoints(fs::path root) : root_(std::move(root)) {}
 
 fs::path RestorePoints::user_root(std::string& why)
 {
-    const fs::path below = fs::path("vandralis-editor") / "restore-points";
-#ifdef _WIN32
-    if (const wchar_t* local = _wgetenv(L"LOCALAPPDATA"); local && *local)
-        return fs::path(local) / below;
-    why = "LOCALAPPDATA is not set, so there is no folder for restore points";
-    return {};
-#else
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
-        return fs::path(data) / below;
-    const char* home = std::getenv("HOME");
-    std::string fromPasswd;
-    if (!home || *home != '/') {
-        std::vector<char> buffer(16384);
-        struct passwd entry {};
-        struct passwd* found = nullptr;
-        if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-            found->pw_dir && *found->pw_dir == '/')
-            home = (fromPasswd = found->pw_dir).c_str();
+    const fs::path data = user_data_folder(why);
+    if (data.empty()) {
+        why += ", so there is no folder for restore points";
+        return {};
     }
-    if (home && *home == '/')
-        return fs::path(home) / ".local" / "share" / below;
-    why = "neither XDG_DATA_HOME nor HOME names a folder, so there is no folder for restore "
-          "points";
-    return {};
-#endif
+    return data / "vandralis-editor" / "restore-points";
 }
 
 RestorePoints RestorePoints::for_user()
@@ -397,10 +376,12 @@ ScriptResult RestorePoints::folder_of(const fs::path& script, fs::path& folder) 
 
 ScriptResult RestorePoints::take(const fs::path& script, std::string_view bytes,
                                  RestoreTrigger trigger, std::uint64_t* id,
-                                 const std::string* thumbnail) const
+                                 const std::string* thumbnail, std::uint64_t* keptIn) const
 {
     if (id)
         *id = 0;
+    if (keptIn)
+        *keptIn = 0;
     if (!unavailable_.empty())
         return no_point({}, unavailable_ + ".");
     fs::path folder;
@@ -436,8 +417,12 @@ ScriptResult RestorePoints::take(const fs::path& script, std::string_view bytes,
             (!newest.point.checked || newest.scriptSum == sum)) {
             std::string all;
             read_point(file, newest, all, damage);
-            if (damage.empty() && std::string_view(all).substr(newest.size, bytes.size()) == bytes)
+            if (damage.empty() &&
+                std::string_view(all).substr(newest.size, bytes.size()) == bytes) {
+                if (keptIn)
+                    *keptIn = ids.back();
                 return ScriptResult::success();
+            }
         }
     }
 
@@ -476,6 +461,8 @@ ScriptResult RestorePoints::take(const fs::path& script, std::string_view bytes,
     }
     if (id)
         *id = next;
+    if (keptIn)
+        *keptIn = next;
     ids.push_back(next);
     prune(folder, ids);
     return ScriptResult::success();

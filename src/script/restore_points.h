@@ -19,8 +19,12 @@ enum class RestoreTrigger {
     Restore,    // a restore point put back
     Convert,    // the rewrite in line form when a savegame is opened
     Recovered,  // found left by an interrupted save, held nowhere else
+    Copy,       // another savegame copied over it
+    Swap,       // swapped with another savegame
+    Delete,     // moved to the trash, or deleted
 };
-// "save", "set", "restore", "convert", "recovered"; nullopt for any other text.
+// "save", "set", "restore", "convert", "recovered", "copy", "swap", "delete"; nullopt for any
+// other text.
 std::string_view trigger_name(RestoreTrigger trigger);
 std::optional<RestoreTrigger> trigger_named(std::string_view name);
 
@@ -75,11 +79,13 @@ public:
     // Keeps `bytes`, `script` as it is on disk, as a new point, with `thumbnail` (the
     // thumbnail beside the script, its .bmp, as it is now, where it is nullptr), unless they are
     // what the newest point holds already. `id`, when given, receives the new point's id, or 0
-    // where none was kept. Then lets go of the points no longer kept. A failure (code
+    // where none was kept; `keptIn` the id of the point that keeps `bytes` now, the new one or
+    // that newest one. Then lets go of the points no longer kept. A failure (code
     // NoRestorePoint) names the folder and the reason.
     ScriptResult take(const std::filesystem::path& script, std::string_view bytes,
                       RestoreTrigger trigger, std::uint64_t* id = nullptr,
-                      const std::string* thumbnail = nullptr) const;
+                      const std::string* thumbnail = nullptr,
+                      std::uint64_t* keptIn = nullptr) const;
     // Removes point `id` of `script` again: one kept for a save that then failed.
     ScriptResult remove(const std::filesystem::path& script, std::uint64_t id) const;
 

@@ -25,6 +25,7 @@ struct ScriptResult {
         TooManyLines,    // the script has more lines than can be held and written back
         BadFieldValue,   // a field holds something that cannot go into a savegame line
         NoSuchLine,      // a field was set whose line the script does not have
+        NoTrash,         // there is no trash for the file's folder to move it to
     };
 
     Code code = Code::Ok;

@@ -127,6 +127,15 @@ ScriptResult step_failure(const fs::path& file, const std::string& what, const n
     return ScriptResult::failure(Code::WriteFailed, file, what + ": " + e.text() + ".");
 }
 
+ScriptResult no_restore_point(const fs::path& file, const std::string& what,
+                              const ScriptResult& kept)
+{
+    return ScriptResult::failure(
+        Code::NoRestorePoint, file,
+        what + ": no restore point of it could be kept (" +
+            (kept.file.empty() ? kept.reason : path_text(kept.file) + ": " + kept.reason) + ")");
+}
+
 // The folder a file's name is in, for a flush.
 fs::path folder_of(const fs::path& file) { return file.parent_path(); }
 
@@ -251,7 +260,7 @@ ScriptResult ScriptEdit::judge_by_clock(const std::string& bytes,
         return ScriptResult::failure(Code::BeingWritten, path_, {});
     // The game ends every line with CR LF: a fresh file that does not end with a line feed is
     // only half written (a CR alone may be the first half of a line break).
-    if (bytes.empty() || bytes.back() != '\n')
+    if (content_ == Content::Script && (bytes.empty() || bytes.back() != '\n'))
         return ScriptResult::failure(Code::BeingWritten, path_,
                                      "is still being written, probably by the game: it changed "
                                      "moments ago and does not end with a line break yet. Try "
@@ -625,6 +634,7 @@ ScriptResult ScriptEdit::create(std::string_view text)
 ScriptResult ScriptEdit::replace(std::string_view text, const std::optional<fs::path>& backup,
                                  RestoreTrigger trigger)
 {
+    keptPoint_ = 0;
     if (absent_)
         return create(text);
     if (!open_)
@@ -681,12 +691,10 @@ ScriptResult ScriptEdit::replace(std::string_view text, const std::optional<fs::
 
     // 4. The script as it is kept as a restore point; nothing moves without one.
     if (points_) {
-        if (const ScriptResult kept = points_->take(path_, bytes_, trigger, &point); !kept)
-            return fail(ScriptResult::failure(
-                Code::NoRestorePoint, path_,
-                "was not saved: no restore point of it could be kept (" +
-                    (kept.file.empty() ? kept.reason : path_text(kept.file) + ": " + kept.reason) +
-                    ")"));
+        if (const ScriptResult kept =
+                points_->take(path_, bytes_, trigger, &point, nullptr, &keptPoint_);
+            !kept)
+            return fail(no_restore_point(path_, "was not saved", kept));
     }
 
     // 5. Nothing moves unless the script is still what was read and nobody began writing it.
@@ -716,6 +724,75 @@ ScriptResult ScriptEdit::replace(std::string_view text, const std::optional<fs::
         return fail(r);
     }
     return finish(text, scriptStaged, folder_of(target), warning);
+}
+
+// --- Taking a file away. ---------------------------------------------------------------------
+
+ScriptResult ScriptEdit::check_writable(const std::optional<fs::path>& backup) const
+{
+    if (absent_) {
+        std::string why;
+        if (native::may_replace_in(folder_of(path_), read_, why))
+            return write_protected(path_, "cannot be created: " + why + ".");
+        return ScriptResult::success();
+    }
+    fs::path target;
+    native::Status status;
+    if (auto r = check_replaceable(target, status); !r)
+        return r;
+    if (backup)
+        return check_backup(*backup);
+    return ScriptResult::success();
+}
+
+ScriptResult ScriptEdit::remove(const Disposal& dispose, RestoreTrigger trigger)
+{
+    keptPoint_ = 0;
+    if (!open_ || absent_)
+        return ScriptResult::failure(Code::EmptyStore, path_,
+                                     "was not read, so there is nothing to take away.");
+    std::uint64_t point = 0;
+    auto fail = [&](ScriptResult r) {
+        if (point && points_ && check_unchanged())
+            if (const ScriptResult removed = points_->remove(path_, point); !removed)
+                r.reason += " The restore point kept for it, " + path_text(removed.file) +
+                            ", could not be removed.";
+        keptPoint_ = 0;
+        release();
+        return r;
+    };
+
+    // As for a replace: the file read, under its lock, watched; nothing forbids taking it.
+    if (auto r = lock_and_watch(steady_clock::now() + timing_.writerPatience); !r)
+        return fail(r);
+    native::Status locked;
+    if (auto e = native::status_of(lock_.fd(), locked))
+        return fail(compare_failure(Code::ReadFailed, path_, e));
+    if (!native::same_identity(locked, read_))
+        return fail(changed_since_read(path_));
+    fs::path target;
+    native::Status status;
+    if (auto r = check_replaceable(target, status); !r)
+        return fail(r);
+    if (points_)
+        if (const ScriptResult kept =
+                points_->take(path_, bytes_, trigger, &point, nullptr, &keptPoint_);
+            !kept)
+            return fail(no_restore_point(path_, "was left where it is", kept));
+    if (auto r = check_locked_unchanged(); !r)
+        return fail(r);
+    if (writer_came())
+        return fail(being_written({}, false));
+
+    // Windows takes away no file that is open: closed here, its lock kept.
+    lock_.close_before_replace();
+    ScriptResult done = dispose(target);
+    if (!done)
+        return fail(done);
+    release();
+    bytes_.clear();
+    open_ = false;
+    return done;
 }
 
 }  // namespace vandralis

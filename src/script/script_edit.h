@@ -81,6 +81,11 @@ public:
 
     explicit ScriptEdit(std::filesystem::path script);
     ScriptEdit(std::filesystem::path script, Timing timing);
+
+    // What the file holds. A savegame script ends every line with CR LF, so where only the
+    // clock can tell, a fresh one that does not end with a line break is half written; a
+    // picture (the thumbnail beside it) has no lines, and only its time tells.
+    enum class Content { Script, Picture };
     ~ScriptEdit();
     ScriptEdit(const ScriptEdit&) = delete;
     ScriptEdit& operator=(const ScriptEdit&) = delete;
@@ -106,6 +111,7 @@ public:
     Watch watched() const { return watch_; }
 
     void on_waiting(Waiting waiting) { waiting_ = std::move(waiting); }
+    void set_content(Content content) { content_ = content; }
 
     // Whether the script on disk is still what was read: Changed when something wrote it
     // since, NotFound when it is gone. Takes no lock.
@@ -121,6 +127,22 @@ public:
     // Afterwards `text` is what the edit holds as read, so a later replace compares against it.
     ScriptResult replace(std::string_view text, const std::optional<std::filesystem::path>& backup,
                          RestoreTrigger trigger = RestoreTrigger::Save);
+
+    // Takes the file away, if it is still what was read: `dispose` moves it to the trash or
+    // deletes it, under the lock, once the file as read is kept as a restore point (with
+    // `trigger`) and nobody began writing it. Refuses what replace() would refuse to replace
+    // (write protection, the folder's rights). Afterwards the edit holds nothing.
+    using Disposal = std::function<ScriptResult(const std::filesystem::path& file)>;
+    ScriptResult remove(const Disposal& dispose, RestoreTrigger trigger = RestoreTrigger::Delete);
+
+    // Every reason replace() or remove() would refuse that can be known without the lock and
+    // without writing (write protection, flags, the folder's rights, a backup that is a link):
+    // for a caller about to change several files together, before it changes the first.
+    ScriptResult check_writable(const std::optional<std::filesystem::path>& backup) const;
+
+    // The restore point that keeps what the last replace() or remove() replaced (new, or the
+    // newest that held the same already); 0 where none was kept.
+    std::uint64_t kept_point() const { return keptPoint_; }
 
 private:
     // Takes the lock and the watch over writers, waiting for a writer up to `deadline`. Fails
@@ -168,6 +190,8 @@ private:
     // lease or the share mode taken before the read and kept since): then nobody can have
     // written it in place, and its identity, size and time tell whether it is still the same.
     bool watchedSinceRead_ = false;
+    Content content_ = Content::Script;
+    std::uint64_t keptPoint_ = 0;
 };
 
 // The failures of a file that is no longer what was read: written meanwhile, or gone.

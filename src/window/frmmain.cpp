@@ -33,6 +33,7 @@
 #include "window/drop_down_list.h"
 #include "window/image_control.h"
 #include "window/language_window.h"
+#include "window/thumbnail_menu.h"
 
 namespace vandralis {
 
@@ -512,6 +513,13 @@ void frmmain::wireEvents()
                     controller_->imgsave_MouseUp(i, button, shift, x, y);
                 });
         connect(image, &ImageControl::activated, this, [this, i] { controller_->pickSavegame(i); });
+        // Whole savegames between slots: a context menu, or one thumbnail dropped onto
+        // another (asked once the drag has ended).
+        connect(image, &ImageControl::contextMenuRequested, this,
+                [this, i](QPoint at) { popUpThumbnailMenu(this, *controller_, i, at); });
+        connect(
+            image, &ImageControl::dropped, this,
+            [this, i](int from) { controller_->thumbnailDropped(from, i); }, Qt::QueuedConnection);
         connect(image, &ImageControl::moveFocus, this,
                 [this, i](int dx, int dy) { focusThumbnail(thumbnailNeighbour(i, dx, dy)); });
         // The thumbnail last in focus is the one Tab comes back to.
@@ -725,8 +733,9 @@ void frmmain::setFieldWarning(std::size_t field, const QString& warning)
     const QColor red(220, 0, 0);
     auto mix = [](int a, int b) { return (a * 3 + b) / 4; };
     QPalette tinted;
-    tinted.setColor(QPalette::Base, QColor(mix(base.red(), red.red()), mix(base.green(), red.green()),
-                                           mix(base.blue(), red.blue())));
+    tinted.setColor(QPalette::Base,
+                    QColor(mix(base.red(), red.red()), mix(base.green(), red.green()),
+                           mix(base.blue(), red.blue())));
     edit->setPalette(tinted);
 }
 

@@ -2,12 +2,18 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "controls/mouse_masks.h"
 #include "controls/twips.h"
+
+#include <utility>
 
 namespace vandralis {
 
@@ -49,6 +55,9 @@ QAccessibleInterface* thumbnailAccessible(const QString& className, QObject* obj
     return nullptr;
 }
 
+// What a thumbnail carries when it is dragged: its index (the window is the drag's source's).
+const QString kDragFormat = QStringLiteral("application/x-vandralis-thumbnail");
+
 }  // namespace
 
 ImageControl::ImageControl(QWidget* parent) : QWidget(parent)
@@ -58,6 +67,7 @@ ImageControl::ImageControl(QWidget* parent) : QWidget(parent)
         return true;
     }();
     (void)registered;
+    setAcceptDrops(true);
 }
 
 void ImageControl::setPicture(const QImage& picture)
@@ -135,6 +145,9 @@ void ImageControl::setPicked(bool picked)
 void ImageControl::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
+    const std::optional<QPoint> menu = std::exchange(menuAtRelease_, std::nullopt);
+    if (event->button() == Qt::RightButton)
+        rightPressed_ = false;
     // Qt delivers the release to the widget that got the press even when the pointer has left
     // it; only a release over the image picks.
     if (!rect().contains(at.toPoint()))
@@ -142,10 +155,98 @@ void ImageControl::mouseReleaseEvent(QMouseEvent* event)
     emit MouseUp(buttonMask(event->button()), shiftMask(event->modifiers()),
                  static_cast<float>(pixelsToTwips(at.x())),
                  static_cast<float>(pixelsToTwips(at.y())));
+    // The pick first, then the menu of what was picked.
+    if (menu && event->button() == Qt::RightButton)
+        emit contextMenuRequested(*menu);
+}
+
+void ImageControl::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        requestFromKeyboard(mapToGlobal(rect().center()));
+        return;
+    }
+    // A right press: the menu opens at the release, which picks the thumbnail first (a menu
+    // open at the press would take the release for itself).
+    if (rightPressed_)
+        menuAtRelease_ = event->globalPos();
+    else
+        emit contextMenuRequested(event->globalPos());
+}
+
+void ImageControl::requestFromKeyboard(QPoint globalPos)
+{
+    if (keyboardMenu_.isValid() && keyboardMenu_.elapsed() < 500)
+        return;
+    keyboardMenu_.start();
+    emit contextMenuRequested(globalPos);
+}
+
+void ImageControl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        dragStart_ = event->position().toPoint();
+    if (event->button() == Qt::RightButton)
+        rightPressed_ = true;
+    QWidget::mousePressEvent(event);
+}
+
+void ImageControl::mouseMoveEvent(QMouseEvent* event)
+{
+    const QVariant index = property("index");
+    if (!(event->buttons() & Qt::LeftButton) || !index.isValid() ||
+        (event->position().toPoint() - dragStart_).manhattanLength() <
+            QApplication::startDragDistance())
+        return;
+    auto* data = new QMimeData;
+    data->setData(kDragFormat, QByteArray::number(index.toInt()));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    if (!picture_.isNull())
+        drag->setPixmap(QPixmap::fromImage(
+            picture_.scaled(size() / 2, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    drag->exec(Qt::MoveAction);
+}
+
+namespace {
+
+// The thumbnail a drag comes from, when it is one of `target`'s window, other than `target`.
+std::optional<int> draggedFrom(const QDropEvent* event, const ImageControl* target)
+{
+    const auto* source = qobject_cast<const ImageControl*>(event->source());
+    if (!source || source == target || source->window() != target->window() ||
+        !event->mimeData()->hasFormat(kDragFormat))
+        return std::nullopt;
+    bool ok = false;
+    const int from = event->mimeData()->data(kDragFormat).toInt(&ok);
+    return ok ? std::optional(from) : std::nullopt;
+}
+
+}  // namespace
+
+void ImageControl::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (draggedFrom(event, this))
+        event->acceptProposedAction();
+}
+
+void ImageControl::dropEvent(QDropEvent* event)
+{
+    const std::optional<int> from = draggedFrom(event, this);
+    if (!from)
+        return;
+    event->acceptProposedAction();
+    emit dropped(*from);
 }
 
 void ImageControl::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        requestFromKeyboard(mapToGlobal(rect().center()));
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

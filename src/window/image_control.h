@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPoint>
 #include <QWidget>
+
+#include <optional>
 
 namespace vandralis {
 
@@ -12,6 +16,10 @@ namespace vandralis {
 // two colours side by side, so that each shows on any picture: the focus as a ring of the
 // highlight colour lined with the highlighted text's, the pick as a white mat between black
 // lines, with the focus ring inside it.
+//
+// It asks for its context menu on a right click (once the button is released, so that the
+// release still picks it), the Menu key and Shift+F10; dragged onto another image control of
+// its window, it tells that one which it came from (its "index" property).
 class ImageControl : public QWidget {
     Q_OBJECT
 
@@ -40,6 +48,10 @@ signals:
     // An arrow key: the next thumbnail dx columns or dy rows on should take the focus.
     void moveFocus(int dx, int dy);
     void focusEntered();
+    // The context menu, to open at `globalPos`.
+    void contextMenuRequested(QPoint globalPos);
+    // The image control whose "index" is `from` was dropped onto this one.
+    void dropped(int from);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,10 +59,25 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // Asks for the menu by keyboard, unless the system has just asked for it for the same key.
+    void requestFromKeyboard(QPoint globalPos);
+
     QImage picture_;
     bool picked_ = false;
+    // A right click's menu, asked for at the press (X11) and opened at the release.
+    bool rightPressed_ = false;
+    std::optional<QPoint> menuAtRelease_;
+    // When the keyboard last asked for the menu: a system that also sends its own context
+    // menu event for the Menu key (Windows, X11) opens it once.
+    QElapsedTimer keyboardMenu_;
+    QPoint dragStart_;
 };
 
 }  // namespace vandralis

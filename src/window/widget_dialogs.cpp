@@ -8,6 +8,7 @@
 #include "savefiles/savegame_controller.h"
 #include "window/language_window.h"
 #include "window/restore_dialog.h"
+#include "window/slot_chooser.h"
 
 #ifdef Q_OS_WIN
 // windows.h first: the headers of the shell build on it.
@@ -77,6 +78,26 @@ bool WidgetDialogs::confirm(const QString& title, const QString& text, const QSt
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == accept;
+}
+
+int WidgetDialogs::ask(const QString& title, const QString& text, const QStringList& answers)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent_);
+    QList<QPushButton*> buttons;
+    for (const QString& answer : answers)
+        buttons << box.addButton(answer, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return static_cast<int>(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
+int WidgetDialogs::chooseSlot(const QString& title, const QString& prompt,
+                              const std::vector<SlotChoice>& choices)
+{
+    SlotChooser chooser(title, prompt, choices, parent_);
+    return chooser.exec() == QDialog::Accepted ? chooser.chosen() : 0;
 }
 
 #ifdef Q_OS_WIN

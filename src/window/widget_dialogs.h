@@ -22,6 +22,9 @@ public:
     void inform(const QString& title, const QString& text) override;
     void warn(const QString& title, const QString& text) override;
     bool confirm(const QString& title, const QString& text, const QString& acceptText) override;
+    int ask(const QString& title, const QString& text, const QStringList& answers) override;
+    int chooseSlot(const QString& title, const QString& prompt,
+                   const std::vector<SlotChoice>& choices) override;
     bool waitingFor(const QString& file, const QString& who) override;
     void doneWaiting() override;
     QString chooseFolder(const QString& prompt, const FoundFolders& found) override;

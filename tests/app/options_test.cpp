@@ -112,6 +112,22 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    "",
                    "vandralis-editor: standard output cannot be written: No space left on device"},
+        // What the editor does not take is refused as a malformed command line, without a
+        // display and with one (Qt's options, one dash, go to Qt).
+        OptionCase{"unknown_option_without_display",
+                   {"--bogus"},
+                   Display::None,
+                   false,
+                   2,
+                   "",
+                   "vandralis-editor: unknown option \"--bogus\"; see vandralis-editor --help"},
+        OptionCase{"unknown_argument_with_display",
+                   {"-style", "fusion", "Slot3.n"},
+                   Display::Offscreen,
+                   false,
+                   2,
+                   "",
+                   "vandralis-editor: unknown option \"Slot3.n\"; see vandralis-editor --help"},
         // Without an option the editor does need its display: the rows above did not pass by
         // finding one.
         OptionCase{"no_option_without_display",

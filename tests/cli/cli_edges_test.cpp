@@ -271,12 +271,26 @@ TEST_F(CliTest, ExitStatusTellsAMalformedCommandLineFromARefusedRun)
         {{"set", f, "=5"},
          2,
          "\"=5\" has no field name before \"=\"; see vandralis-save set --help."},
-        {{"show", "--frob", f}, 2, "unknown option \"--frob\"; see vandralis-save --help."},
+        // An unknown option points to the help of its command.
+        {{"show", "--frob", f},
+         2,
+         "unknown option \"--frob\" for show; see vandralis-save show --help."},
+        {{"set", "--bogus", f, "charEnergy=1"},
+         2,
+         "unknown option \"--bogus\" for set; see vandralis-save set --help."},
         {{"set", f, "charSpeed=3"},
-         1,
-         f + ": field charSpeed: unknown field; the fields are timeOfDay, objective, charEnergy, "
-             "charMaxEnergy, charPosX, charPosY, charPosZ, charMaxArtefacts, charDirection, "
-             "islandDirection, islandPosZ, islandPosY, islandPosX, charCanFly, charBackpack."},
+         2,
+         "field charSpeed: unknown field; the fields are timeOfDay, objective, charEnergy, "
+         "charMaxEnergy, charPosX, charPosY, charPosZ, charMaxArtefacts, charDirection, "
+         "islandDirection, islandPosZ, islandPosY, islandPosX, charCanFly, charBackpack. See "
+         "vandralis-save set --help."},
+        // A mistyped command says which it is like.
+        {{"shwo", f}, 2, "unknown command \"shwo\"; did you mean show? See vandralis-save --help."},
+        {{"Set", f, "charEnergy=1"},
+         2,
+         "unknown command \"Set\"; did you mean set? See vandralis-save --help."},
+        {{"frobnicate"}, 2, "unknown command \"frobnicate\". See vandralis-save --help."},
+        {{"help", "sett"}, 2, "unknown command \"sett\"; did you mean set? See vandralis-save --help."},
         {{"set", f, "charCanFly=yes"},
          1,
          f + ": field charCanFly: must be true or false, not \"yes\"."},
@@ -303,6 +317,10 @@ TEST_F(CliTest, HelpAndVersionWorkForTheToolAndEachCommand)
          "Usage: vandralis-save set [--no-backup] [--no-restore-point] [--dry-run] [--raw] "
          "FILE\n"},
         {{"set", "--dry-run", "--help"}, "Usage: vandralis-save set"},
+        // help COMMAND is that command's help; help alone the tool's.
+        {{"help", "set"}, "Usage: vandralis-save set [--no-backup]"},
+        {{"help", "history"}, "Usage: vandralis-save history [--json] FILE\n"},
+        {{"help"}, "Usage:\n  vandralis-save show FILE\n"},
         {{"set", "--version"}, "vandralis-save 0.1\n"},
     };
     for (const auto& c : cases) {
@@ -425,10 +443,12 @@ TEST_F(CliTest, AUserWhoCannotWriteTheSavegameCannotReplaceIt)
 // Two runs at once, and a run ended mid-save.
 
 #ifndef _WIN32
+// Twenty rounds: without the lock an edit is lost in the very first round (five runs of five,
+// when this was measured); more rounds only make the suite slower.
 TEST_F(CliTest, TwoRunsRacingOnOneFileBothLand)
 {
     const std::string original = fixture_bytes("realistic.n");
-    for (int round = 0; round < 100; ++round) {
+    for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         const fs::path file = write_file("Slot1.n", original);
         // Values the script does not hold already: a value set as it was changes no line.

@@ -32,6 +32,8 @@ void CliTest::SetUp()
     _wputenv_s(L"LOCALAPPDATA", data_.c_str());
 #else
     ::setenv("XDG_DATA_HOME", data_.c_str(), 1);
+    // A UTF-8 locale, as a player's terminal has: the output's arrows are "→".
+    ::setenv("LC_ALL", "C.UTF-8", 1);
 #endif
 }
 

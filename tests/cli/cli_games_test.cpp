@@ -211,7 +211,7 @@ TEST_F(GamesTest, TakesNoFileAndHasItsOwnHelp)
     expect_failure(run({"games", "Slot1.n"}), 2,
                    "games takes no FILE; see vandralis-save games --help.");
     expect_failure(run({"games", "--raw"}), 2,
-                   "unknown option \"--raw\"; see vandralis-save --help.");
+                   "unknown option \"--raw\" for games; see vandralis-save games --help.");
     const ProgramRun help = run({"games", "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: vandralis-save games [--json]\n")) << help.out;

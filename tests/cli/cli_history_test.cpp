@@ -86,6 +86,22 @@ TEST_F(History, ListsThePointsNewestFirstWithWhatRestoringWouldChange)
                   "]\n");
 }
 
+#ifndef _WIN32
+// Where the locale's character set cannot show "→", the arrow is "->".
+TEST_F(History, ALocaleWithoutUtf8GetsAnArrowItCanShow)
+{
+    set({"charEnergy=90"});
+    ::setenv("LC_ALL", "C", 1);
+    const ProgramRun text = run({"history", file.string()});
+    const ProgramRun help = run({"history", "--help"});
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(without_times(text.out).find("charEnergy 90 -> 75"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("\u2192"), std::string::npos) << text.out;
+    EXPECT_NE(help.out.find("(charEnergy 100 -> 90)"), std::string::npos) << help.out;
+}
+#endif
+
 TEST_F(History, OfASavegameWithoutPointsIsEmpty)
 {
     const ProgramRun json = run({"history", "--json", file.string()});

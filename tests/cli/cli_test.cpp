@@ -120,26 +120,31 @@ TEST_F(CliTest, ShowRefusesAFileThatIsNoSavegameScript)
     }
 }
 
-// A field name with a typo, or in other capitals, is refused and says which field it is like.
+// A field name with a typo, or in other capitals, is a malformed command line that says which
+// field it is like; so is a field given twice.
 TEST_F(CliTest, AMistypedFieldNameIsRefusedWithTheFieldItIsLike)
 {
     const fs::path file = copy_fixture("realistic.n");
     const struct {
-        const char* assignment;
+        std::vector<std::string> assignments;
         const char* says;
     } cases[] = {
-        {"charenergy=5", "field charenergy: unknown field; did you mean charEnergy?"},
-        {"CHARENERGY=5", "field CHARENERGY: unknown field; did you mean charEnergy?"},
-        {"charEnergie=5", "field charEnergie: unknown field; did you mean charEnergy?"},
-        {"timeofday=5", "field timeofday: unknown field; did you mean timeOfDay?"},
-        {"islandPosW=5", "field islandPosW: unknown field; did you mean islandPosZ?"},
-        {"objectives=x", "field objectives: unknown field; did you mean objective?"},
+        {{"charenergy=5"}, "field charenergy: unknown field; did you mean charEnergy?"},
+        {{"CHARENERGY=5"}, "field CHARENERGY: unknown field; did you mean charEnergy?"},
+        {{"charEnergie=5"}, "field charEnergie: unknown field; did you mean charEnergy?"},
+        {{"timeofday=5"}, "field timeofday: unknown field; did you mean timeOfDay?"},
+        {{"islandPosW=5"}, "field islandPosW: unknown field; did you mean islandPosZ?"},
+        {{"objectives=x"}, "field objectives: unknown field; did you mean objective?"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.assignment);
-        expect_failure(run({"set", file.string(), c.assignment}), 1,
-                       file.string() + ": " + c.says);
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> args = {"set", file.string()};
+        args.insert(args.end(), c.assignments.begin(), c.assignments.end());
+        expect_failure(run(args), 2, std::string(c.says) + " See vandralis-save set --help.");
     }
+    // The last value would win without a word: refused.
+    expect_failure(run({"set", file.string(), "charEnergy=5", "charEnergy=6"}), 2,
+                   "field charEnergy is given twice; give each field once.");
     EXPECT_EQ(read_bytes(file), fixture_bytes("realistic.n"));
 }
 
@@ -332,7 +337,8 @@ TEST_F(CliTest, DryRunPrintsNothingWhenNoLineWouldChange)
 TEST_F(CliTest, HelpPrintsTheUsageAndNoArgumentsAreAMalformedCommandLine)
 {
     const std::string usage =
-        "vandralis-save set [--no-backup] [--dry-run] [--raw] FILE FIELD=VALUE...";
+        "vandralis-save set [--no-backup] [--no-restore-point] [--dry-run] [--raw] FILE "
+        "FIELD=VALUE...";
     const ProgramRun help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");

@@ -26,6 +26,7 @@
 
 #include "script/file_io.h"
 #include "script/instrt.h"
+#include "script/native_file.h"
 #include "script/reader.h"
 #include "script/script_edit.h"
 #include "script/save_lines.h"
@@ -363,13 +364,21 @@ bool has_line_break_in_a_line(const SaveValues& v, const SaveValues& read,
     return false;
 }
 
+// A folder of this process's own, so that fuzzing jobs running side by side (-fork=2) never
+// write the same script: each is a process, with an id of its own.
 std::filesystem::path temp_script_path()
 {
-    std::error_code ec;
-    auto dir = std::filesystem::temp_directory_path(ec);
-    if (ec)
-        violated("no temporary folder");
-    return dir / ("vandralis-fuzz-" + std::to_string(std::rand()) + "-Slot1.n");
+    static const std::filesystem::path folder = [] {
+        std::error_code ec;
+        const auto dir = std::filesystem::temp_directory_path(ec) /
+                         ("vandralis-fuzz-" + std::to_string(native::process_id()));
+        if (!ec)
+            std::filesystem::create_directories(dir, ec);
+        if (ec)
+            violated("no temporary folder");
+        return dir;
+    }();
+    return folder / "Slot1.n";
 }
 
 // Save_save and open_save through a real file: the file receives exactly the rendered text, a
@@ -385,8 +394,7 @@ void check_through_file(const SaveValues& values, const SaveValues& asRead, cons
         if (!out.flush())
             violated("cannot write the temporary script");
     }
-    // A fuzzed save is no game still writing: no need to wait for the file to settle.
-    ScriptEdit edit(file, ScriptEdit::Timing{std::chrono::milliseconds(0)});
+    ScriptEdit edit(file);
     EXPECT(edit.open().ok());
     SaveLines lines = read;
     const auto saved = Save_save(edit, values, asRead, lines);

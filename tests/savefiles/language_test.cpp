@@ -255,6 +255,10 @@ struct Said {
 Said said(const FakeUi& ui, const ScriptedDialogs& dialogs)
 {
     Said s{dialogs.shown, {ui.caption}};
+    // What the slot chooser listed: each slot's name and what it holds.
+    for (const std::vector<SlotChoice>& listed : dialogs.listedSlots)
+        for (const SlotChoice& choice : listed)
+            s.window << choice.name << choice.holds;
     for (const QString& d : ui.descriptions)
         s.window << d;
     for (std::size_t i = 0; i < kFieldCount; ++i) {
@@ -313,8 +317,7 @@ const Scenario kScenarios[] = {
          ASSERT_EQ(::mkfifo(QFile::encodeName(f.saveFile("Slot3.n")).constData(), 0600), 0);
      },
      [](SavegameController& c, FakeUi&, TestFolders&) { c.pickSavegame(2); }},
-    {"numbers_that_are_none_and_save_asks",
-     pathAndSlot1,
+    {"numbers_that_are_none_and_save_asks", pathAndSlot1,
      [](SavegameController& c, FakeUi& ui, TestFolders&) {
          c.pickSavegame(0);
          ui.text("charEnergy") = "abc";
@@ -349,6 +352,40 @@ const Scenario kScenarios[] = {
          ui.text("objective") = "Sail west";
          c.mnureload_Click();
      }},
+    {"a_savegame_copied_over_another",
+     [](TestFolders& f, ScriptedDialogs& d) {
+         pathAndSlot1(f, d);
+         f.writeSave("Slot2.n", scriptText({}));
+         d.slotAnswers.push_back(2);
+         d.confirmAnswers.push_back(true);
+     },
+     [](SavegameController& c, FakeUi&, TestFolders&) { c.copyToSlot(0); }},
+    {"two_savegames_swapped",
+     [](TestFolders& f, ScriptedDialogs& d) {
+         pathAndSlot1(f, d);
+         f.writeThumbnail("Slot1.bmp", Qt::red);
+         d.slotAnswers.push_back(21);
+         d.confirmAnswers.push_back(true);
+     },
+     [](SavegameController& c, FakeUi&, TestFolders&) { c.swapWithSlot(0); }},
+    {"a_savegame_moved_to_the_trash",
+     [](TestFolders& f, ScriptedDialogs& d) {
+         pathAndSlot1(f, d);
+         d.confirmAnswers.push_back(true);
+     },
+     [](SavegameController& c, FakeUi&, TestFolders&) { c.moveToTrash(0); }},
+    {"nothing_to_copy_or_swap", pathAndSlot1,
+     [](SavegameController& c, FakeUi&, TestFolders&) {
+         c.copyToSlot(5);
+         c.swapWithSlot(5);
+     }},
+    {"a_thumbnail_dropped_onto_another",
+     [](TestFolders& f, ScriptedDialogs& d) {
+         pathAndSlot1(f, d);
+         f.writeSave("Quicksave.n", scriptText({}));
+         d.askAnswers.push_back(0);  // Copy
+     },
+     [](SavegameController& c, FakeUi&, TestFolders&) { c.thumbnailDropped(0, 20); }},
     {"a_backup_loaded",
      [](TestFolders& f, ScriptedDialogs& d) {
          pathAndSlot1(f, d);

@@ -251,6 +251,42 @@ TEST(WrittenMeanwhile, AGameSaveLandingAtTheLastInstantIsPutBack)
     EXPECT_TRUE(p.points.keeps(p.script, p.original)) << "the point of a save that moved the "
                                                          "backup stays";
 }
+
+// Should the swap back fail too, the game's save stays under the temporary name, the message
+// says where and that the savegame holds this save; the next open keeps it as a restore point.
+TEST(WrittenMeanwhile, AGameSaveThatCannotBePutBackIsKeptAndFoundAgain)
+{
+    Picked p;
+    const std::string game = p.original + ".setweather \"mist\"\r\n";
+    int exchanges = 0;
+    FaultHook hook([&](native::Call call, const fs::path& file, bool after) {
+        if (call != native::Call::Exchange || file != p.script || after)
+            return 0;
+        if (++exchanges == 1) {
+            game_saves_by_rename(p.script, game);
+            return 0;
+        }
+        return EIO;  // the swap back
+    });
+    const ScriptResult r = p.save();
+    EXPECT_EQ(r.code, ScriptResult::Code::Changed);
+    EXPECT_TRUE(r.scriptReplaced);
+    EXPECT_TRUE(r.backupReplaced);
+    EXPECT_NE(r.reason.find("holds the values of this save"), std::string::npos) << r.reason;
+    EXPECT_EQ(read_bytes(p.script), p.saved());
+    const auto kept = temporary_files(p.dir.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(r.reason.find(kept[0]), std::string::npos) << r.reason;
+    EXPECT_EQ(read_bytes(p.dir / kept[0]), game);
+
+    ScriptEdit next(p.script);
+    next.keep_restore_points(&p.points);
+    const ScriptResult opened = next.open();
+    ASSERT_TRUE(opened) << opened.message();
+    EXPECT_NE(opened.warning.find("kept nowhere else"), std::string::npos) << opened.warning;
+    EXPECT_TRUE(p.points.keeps(p.script, game));
+    EXPECT_TRUE(temporary_files(p.dir.path()).empty());
+}
 #endif
 
 // ---------------------------------------------------------------------------------------------

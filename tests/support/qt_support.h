@@ -168,6 +168,12 @@ public:
 
     std::deque<QString> folderAnswers;
     std::deque<bool> confirmAnswers;
+    // The answer to each question of several answers, by index (-1: Cancel), and the slot to
+    // choose in each slot chooser (0: cancel it).
+    std::deque<int> askAnswers;
+    std::deque<int> slotAnswers;
+    // What each slot chooser listed.
+    std::vector<std::vector<SlotChoice>> listedSlots;
     // Runs while a question is open, as if the user were still deciding.
     std::function<void()> whileAsking;
     // The restore points last listed, and which one to choose: an index into that list,
@@ -195,6 +201,28 @@ public:
             return false;
         const bool answer = confirmAnswers.front();
         confirmAnswers.pop_front();
+        return answer;
+    }
+    int ask(const QString& title, const QString& text, const QStringList& answers) override
+    {
+        shown.push_back({"ask", title, text + " [" + answers.join('/') + "/Cancel]"});
+        if (whileAsking)
+            whileAsking();
+        if (askAnswers.empty())
+            return -1;
+        const int answer = askAnswers.front();
+        askAnswers.pop_front();
+        return answer;
+    }
+    int chooseSlot(const QString& title, const QString& prompt,
+                   const std::vector<SlotChoice>& choices) override
+    {
+        shown.push_back({"slot chooser", title, prompt});
+        listedSlots.push_back(choices);
+        if (slotAnswers.empty())
+            return 0;
+        const int answer = slotAnswers.front();
+        slotAnswers.pop_front();
         return answer;
     }
     std::uint64_t chooseRestorePoint(const QString& savegame,

@@ -33,6 +33,8 @@
 #include "window/language_window.h"
 #include "window/layout_table.h"
 #include "window/restore_dialog.h"
+#include "window/slot_chooser.h"
+#include "window/thumbnail_menu.h"
 #include "window/widget_dialogs.h"
 #include "window_fixture.h"
 
@@ -349,9 +351,21 @@ TEST_F(WindowLanguage, TheDialogsSpeakTheLanguageInUse)
         real.doneWaiting();
         return texts;
     };
-    const QStringList english = restoreTexts() + waitText();
+    // The slot chooser and a thumbnail's context menu.
+    const auto slotTexts = [&] {
+        SlotChooser chooser("title", "prompt", {{1, "Slot 1", "No savegame", QImage(), true}});
+        QStringList texts = {chooser.findChild<QListWidget*>()->accessibleName()};
+        for (QPushButton* button : chooser.findChildren<QPushButton*>())
+            texts << button->text();
+        QMenu* menu = popUpThumbnailMenu(window.get(), window->controller(), 0, QPoint(10, 10));
+        for (QAction* action : menu->actions())
+            texts << action->text();
+        menu->close();
+        return texts;
+    };
+    const QStringList english = restoreTexts() + waitText() + slotTexts();
     choose("Ger");
-    const QStringList german = restoreTexts() + waitText();
+    const QStringList german = restoreTexts() + waitText() + slotTexts();
     ASSERT_EQ(german.size(), english.size());
     for (qsizetype i = 0; i < english.size(); ++i)
         EXPECT_NE(german[i].toStdString(), english[i].toStdString());
@@ -361,8 +375,9 @@ TEST_F(WindowLanguage, TheDialogsSpeakTheLanguageInUse)
                                                   "Wiederherstellen: Energie 100 (jetzt 75)")
                                     .prepend("13.12.26 ")))
         << german.join(" | ").toStdString();
-    EXPECT_EQ(german.at(german.size() - 2),
-              "Warten, bis das Spiel Slot3.n fertig geschrieben hat...");
+    EXPECT_TRUE(german.contains("Warten, bis das Spiel Slot3.n fertig geschrieben hat..."));
+    EXPECT_TRUE(german.contains(QString::fromUtf8("Auf Speicherplatz kopieren…")));
+    EXPECT_TRUE(german.contains("Abbrechen")) << "Qt's own Cancel";
 }
 
 }  // namespace
