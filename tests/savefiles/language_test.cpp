@@ -45,6 +45,9 @@ struct OrderCase {
     QString lang;
 };
 
+// By its name: GoogleTest would otherwise print the row's bytes, padding and all.
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
 class LanguageOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(LanguageOrder, IsTheChoiceElseLanguageDatElseTheSystems)
