@@ -4,14 +4,27 @@ include(GNUInstallDirs)
 set(VANDRALIS_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/vandralis-editor)
 
 install(TARGETS vandralis-save RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The README as a package user reads it: without the part for a clone of the source code,
-# whose build scripts the package does not have.
-# It links only what is installed: the editor's documentation and the screenshot come along;
-# a link to a document for developers (the benchmarks, the Windows build, development) keeps
-# its words and loses its target.
+# The README as a package user reads it: without the parts for a clone of the source code,
+# whose build scripts and catalogues the package does not have. Each part is cut on its own,
+# so that what lies between two of them stays. It links only what is installed: the editor's
+# documentation and the screenshot come along; a link to a document for developers (the
+# benchmarks, the Windows build, development) keeps its words and loses its target.
 file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
-string(REGEX REPLACE "<!-- source only[^>]*-->.*<!-- end of source only -->\n" "" readme
-       "${readme}")
+set(source_only_end "<!-- end of source only -->\n")
+string(LENGTH "${source_only_end}" source_only_end_length)
+string(FIND "${readme}" "<!-- source only" source_only_start)
+while(source_only_start GREATER -1)
+  string(SUBSTRING "${readme}" 0 ${source_only_start} before)
+  string(SUBSTRING "${readme}" ${source_only_start} -1 rest)
+  string(FIND "${rest}" "${source_only_end}" source_only_stop)
+  if(source_only_stop EQUAL -1)
+    message(FATAL_ERROR "README.md: a source only part without its end")
+  endif()
+  math(EXPR source_only_stop "${source_only_stop} + ${source_only_end_length}")
+  string(SUBSTRING "${rest}" ${source_only_stop} -1 after)
+  set(readme "${before}${after}")
+  string(FIND "${readme}" "<!-- source only" source_only_start)
+endwhile()
 string(REGEX REPLACE "\\[([^]]*)\\]\\(docs/(benchmarks|development|windows|fuzzing)\\.md[^)]*\\)"
        "\\1" readme "${readme}")
 file(WRITE ${PROJECT_BINARY_DIR}/doc/README.md "${readme}")
@@ -84,6 +97,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # Installed programs without their symbols.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the Qt and C++ libraries, as dpkg-shlibdeps finds them
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
+# The font closest to the design's, and Qt's own German (its buttons and the file dialog; the
+# editor's own catalogue is built into it).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vandralis.invalid/savegame-editor")
 include(CPack)

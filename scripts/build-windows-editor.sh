@@ -8,14 +8,18 @@
 #                                              builds nothing
 #
 # Qt: Debian's qt6-base source package, the same version as the installed Qt host tools
-# (moc, rcc, uic come from qt6-base-dev-tools), configured for MinGW-w64 as a static Release
+# (moc, rcc, uic come from qt6-base-dev-tools; lupdate and lrelease, which build the editor's
+# German catalogue into it, from qt6-l10n-tools and qt6-tools-dev, found through QT_HOST_PATH
+# as moc is), configured for MinGW-w64 as a static Release
 # build and installed under ${VANDRALIS_QT_CACHE:-$HOME/.cache/vandralis}/, in a folder named
 # after the Qt version and a hash of everything that goes into it. The first build takes about
 # 40 minutes on two cores; later runs find it and take seconds. The source and the build tree
 # stay in that cache folder too, outside the repository.
 #
 # The programs are linked statically (Qt, and MinGW's C and C++ runtime), so each .exe runs
-# with nothing beside it. Output: build-windows/editor/ (the CMake build) and
+# with nothing beside it; Qt's own German catalogue (qtbase_de.qm, from Debian's
+# qt6-translations-l10n of the same version) goes beside the editor in translations/. Output:
+# build-windows/editor/ (the CMake build) and
 # build-windows/vandralis-editor-<version>-windows-x86_64.zip.
 # QT_BUILD_JOBS (default: the number of cores) and QT_BUILD_NICE (default 10) tune the Qt build.
 set -euo pipefail
@@ -100,7 +104,8 @@ if [ "$mode" = have ]; then
 fi
 
 scripts/deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools \
-  dpkg-dev xz-utils perl icoutils zip libxxhash-dev
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n dpkg-dev xz-utils perl icoutils zip \
+  libxxhash-dev
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 qt_key
@@ -233,6 +238,11 @@ pack_zip() {
     ${triple}-strip -o "$stage/$exe" "$editor_build/$exe"
   done
   cp README.md "$stage/"
+  # Qt's German (its buttons, the message boxes' and the wait's Cancel), which a statically
+  # linked Qt cannot find anywhere else; the editor's own catalogue is inside the .exe.
+  mkdir -p "$stage/translations"
+  cp /usr/share/qt6/translations/qtbase_de.qm "$stage/translations/"
+  cp /usr/share/doc/qt6-translations-l10n/copyright "$stage/licenses/copyright-qt6-translations.txt"
   # The editor and vandralis-save: GPL-3.0-or-later.
   cp LICENSE "$stage/LICENSE.txt"
   # Linked in: Qt (LGPL-3.0 and the licences of the libraries it bundles) and MinGW-w64's

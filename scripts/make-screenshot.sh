@@ -38,7 +38,9 @@ cp "$build/vandralis-editor" "$work/program/"
 cp -r examples/sample-game "$work/game"
 printf '%s\r\n' "$work/game" >"$work/program/Path.dat"
 
-QT_QPA_PLATFORM=xcb "$work/program/vandralis-editor" &
+# The picture is of the English window, whatever the machine's language or its user's choice.
+env -u LANGUAGE LC_ALL=C.UTF-8 XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb \
+  "$work/program/vandralis-editor" &
 pid=$!
 win=$(wait_window '^Vandralis - Savegame editor 0\.1$') ||
   { echo "the editor's window did not appear" >&2; exit 1; }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vandralis {
@@ -131,6 +132,11 @@ public:
     // its id, or 0 when the user closes the list.
     virtual std::uint64_t chooseRestorePoint(const QString& savegame,
                                              const std::vector<RestoreChoice>& points) = 0;
+    // The language window: the languages the editor speaks ("Ger", "Eng"), `current` marked.
+    // Each language the player chooses goes to `choose` at once, while the window stays open,
+    // so that the editor speaks it before the window is closed. Returns once it is closed.
+    virtual void chooseLanguage(const QString& current,
+                                const std::function<void(const QString&)>& choose) = 0;
 };
 
 }  // namespace vandralis

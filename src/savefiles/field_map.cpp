@@ -1,5 +1,7 @@
 #include "savefiles/field_map.h"
 
+#include <QCoreApplication>
+
 #include "script/cp1252.h"
 
 namespace vandralis {
@@ -14,7 +16,8 @@ bool shownToSavegame(const QString& text, std::string& bytes, QString* why)
 {
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
         if (why)
-            *why = QStringLiteral("holds a line break, which a savegame line cannot hold");
+            *why = QCoreApplication::translate(
+                "SavegameController", "holds a line break, which a savegame line cannot hold");
         return false;
     }
     const QByteArray utf8 = text.toUtf8();
@@ -22,7 +25,9 @@ bool shownToSavegame(const QString& text, std::string& bytes, QString* why)
     auto converted = utf8_to_cp1252(std::string_view(utf8.constData(), utf8.size()), &bad);
     if (!converted) {
         if (why)
-            *why = QStringLiteral("holds the character \"%1\", which a savegame cannot hold")
+            *why = QCoreApplication::translate(
+                       "SavegameController",
+                       "holds the character \"%1\", which a savegame cannot hold")
                        .arg(QString::fromUtf8(bad.data(), static_cast<qsizetype>(bad.size())));
         return false;
     }

@@ -12,6 +12,7 @@
 #include "savefiles/field_map.h"
 #include "savefiles/file_exist.h"
 #include "savefiles/found_folders.h"
+#include "savefiles/language.h"
 #include "savefiles/slot_files.h"
 #include "savefiles/thumbnail_file.h"
 #include "script/file_io.h"
@@ -29,11 +30,13 @@ namespace {
 const QString kPathDat = QStringLiteral("Path.dat");
 const QString kLanguageDat = QStringLiteral("Language.dat");
 
-// The caption of pfsavegame that names savegame `slotnr`.
+// The caption of pfsavegame that names savegame `slotnr` (0: none is picked).
 QString savegameCaption(int slotnr)
 {
-    return slotnr == kQuicksaveSlot ? QStringLiteral("Savegame - Quicksave")
-                                    : QStringLiteral("Savegame - %1").arg(slotnr);
+    if (slotnr == 0)
+        return SavegameController::tr("Savegame - Nothing");
+    return slotnr == kQuicksaveSlot ? SavegameController::tr("Savegame - Quicksave")
+                                    : SavegameController::tr("Savegame - %1").arg(slotnr);
 }
 
 // A moment as a caption tells it, to the second: "08:20:15" today, "2026-12-11 08:20:15" on
@@ -47,6 +50,10 @@ QString momentText(const QDateTime& moment)
 }
 
 }  // namespace
+
+const QString SavegameController::kChosenLanguage = QStringLiteral("ChosenLanguage.dat");
+
+QString appTitle() { return SavegameController::tr("Vandralis - Savegame editor"); }
 
 SavegameController::SavegameController(EditorUi& ui, Dialogs& dialogs, SettingsFiles settings)
     : ui_(ui), dialogs_(dialogs), settings_(std::move(settings)),
@@ -68,7 +75,39 @@ QString SavegameController::pathPrompt(const QString& lang)
 
 void SavegameController::getlang()
 {
-    lang_ = settings_.read(kLanguageDat).value_or(QStringLiteral("Eng"));
+    lang_ = startLanguage(settings_.readUser(kChosenLanguage), settings_.read(kLanguageDat),
+                          QLocale::system().uiLanguages());
+}
+
+void SavegameController::mnusellang_Click()
+{
+    dialogs_.chooseLanguage(lang_, [this](const QString& lang) { chooseLanguage(lang); });
+}
+
+void SavegameController::chooseLanguage(const QString& lang)
+{
+    if (lang == lang_)
+        return;
+    lang_ = lang;
+    // The window speaks it at once, and tells of a choice it cannot keep in that language.
+    useLanguage(lang_);
+    QString file;
+    QString error;
+    if (!settings_.writeUser(kChosenLanguage, lang_, file, error)) {
+        dialogs_.warn(appTitle(), tr("Could not write %1: %2.\nThe language is used until the "
+                                     "editor is closed; the next start speaks the one before.")
+                                      .arg(nativePath(file), error));
+    }
+}
+
+void SavegameController::retranslate()
+{
+    showCaption();
+    if (thumbnailsLoaded_)
+        for (int slot = 1; slot <= kSlotCount; ++slot)
+            ui_.setThumbnailDescription(slot - 1, slotHolds(slotFiles(gamepath_, slot).script));
+    describeUnavailableFields();
+    updateWarnings(FieldMask().set());
 }
 
 QString SavegameController::ShowPathDialog(const QString& Titel)
@@ -80,9 +119,9 @@ QString SavegameController::ShowPathDialog(const QString& Titel)
 
 bool SavegameController::Form_Load()
 {
-    // The language comes first, so that Language.dat chooses the language of the first-run
-    // prompt.
+    // The language comes first, so that it is the language of the first-run prompt.
     getlang();
+    useLanguage(lang_);
 
     if (auto stored = settings_.read(kPathDat)) {
         gamepath_ = *stored;
@@ -99,15 +138,14 @@ bool SavegameController::Form_Load()
     QString file;
     QString error;
     if (!settings_.write(kPathDat, gamepath_, file, error)) {
-        dialogs_.warn(kAppTitle,
-                      QStringLiteral("Could not write %1: %2.\nThe game folder was not "
-                                     "remembered; the editor ends now and asks again at the "
-                                     "next start.")
+        dialogs_.warn(appTitle(),
+                      tr("Could not write %1: %2.\nThe game folder was not remembered; the "
+                         "editor ends now and asks again at the next start.")
                           .arg(nativePath(file), error));
         return false;
     }
     warnIfNoSaveFolder();
-    dialogs_.inform(kAppTitle, QStringLiteral("Thanks! Plz restart the program now!"));
+    dialogs_.inform(appTitle(), tr("Thanks! Plz restart the program now!"));
     return false;
 }
 
@@ -116,6 +154,7 @@ void SavegameController::Loadsavegamepics()
     // One picture at a time, each decoded at the size it is shown.
     for (int slot = 1; slot <= kSlotCount; ++slot)
         showThumbnail(slot);
+    thumbnailsLoaded_ = true;
     // The game may save while the editor is open.
     watcher_->watch(gamepath_);
 }
@@ -156,10 +195,10 @@ SavegameController::withoutPointIfAsked(ScriptEdit& edit,
     // A full disk or a data folder that cannot be written: the player may still save, knowing
     // that this save cannot be undone from the restore points.
     const QString question =
-        QStringLiteral("No restore point of %1 can be kept: %2.\nSave without a restore point? "
-                       "This save could then not be undone from the restore points.")
+        tr("No restore point of %1 can be kept: %2.\nSave without a restore point? This save "
+           "could then not be undone from the restore points.")
             .arg(nativePath(QString::fromStdString(path_text(edit.path()))), reasonOf(written));
-    if (!dialogs_.confirm(kAppTitle, question, QStringLiteral("Save without a restore point")))
+    if (!dialogs_.confirm(appTitle(), question, tr("Save without a restore point")))
         return std::nullopt;
     edit.keep_restore_points(nullptr);
     written = write();
@@ -171,11 +210,24 @@ SavegameController::withoutPointIfAsked(ScriptEdit& edit,
 void SavegameController::showCaption()
 {
     QString caption = savegameCaption(slotnr_);
-    if (!note_.isEmpty())
-        caption += QStringLiteral(" (%1)").arg(note_);
+    if (const QString note = noteText(); !note.isEmpty())
+        caption += QStringLiteral(" (%1)").arg(note);
     if (changedOnDisk_)
-        caption += QStringLiteral(" (changed on disk; F5 reads it again)");
+        caption += QStringLiteral(" (%1)").arg(tr("changed on disk; F5 reads it again"));
     ui_.setSavegameCaption(caption);
+}
+
+QString SavegameController::noteText() const
+{
+    switch (note_) {
+    case Note::None: return {};
+    case Note::NoSavegame: return tr("no savegame");
+    case Note::Saved: return tr("saved %1").arg(momentText(noteTime_));
+    case Note::Backup: return tr("backup of %1").arg(momentText(noteTime_));
+    case Note::BackupToSave: return tr("backup of %1; Save writes it").arg(momentText(noteTime_));
+    case Note::Restored: return tr("restored from %1").arg(momentText(noteTime_));
+    }
+    return {};
 }
 
 void SavegameController::saveFolderChanged(int slot)
@@ -210,13 +262,14 @@ bool SavegameController::readInto(ScriptEdit& edit, const QString& afterFailure)
     dialogs_.doneWaiting();
     if (!result) {
         const QString file = QString::fromStdString(path_text(edit.path()));
-        dialogs_.warn(kAppTitle, QStringLiteral("Could not read %1: %2.\n%3")
-                                     .arg(nativePath(file), reasonOf(result), afterFailure));
+        dialogs_.warn(
+            appTitle(),
+            tr("Could not read %1: %2.\n%3").arg(nativePath(file), reasonOf(result), afterFailure));
         return false;
     }
     showValues(read, result.assigned);
     if (!result.warning.empty())
-        dialogs_.warn(kAppTitle, QString::fromStdString(result.warning));
+        dialogs_.warn(appTitle(), QString::fromStdString(result.warning));
     return true;
 }
 
@@ -234,15 +287,16 @@ void SavegameController::showValues(const SaveValues& read, const FieldMask& ass
             ui_.setFieldFlag(i, given && read.*field.flag);
         if (field.choice)
             ui_.setFieldChoice(i, given ? read.*field.choice : -1);
-        ui_.setFieldAvailable(i, available_.test(i),
-                              available_.test(i) ? QString() : missingLine(i));
     }
+    noFields_ = NoFields::LinesMissing;
+    describeUnavailableFields();
     rememberShown(read, assigned & available_);
 }
 
-void SavegameController::offerNoFields(const QString& why)
+void SavegameController::offerNoFields(NoFields why)
 {
     available_.reset();
+    noFields_ = why;
     for (std::size_t i = 0; i < kFieldCount; ++i) {
         const FieldDef& field = kFields[i];
         if (field.text)
@@ -251,9 +305,24 @@ void SavegameController::offerNoFields(const QString& why)
             ui_.setFieldFlag(i, false);
         if (field.choice)
             ui_.setFieldChoice(i, -1);
-        ui_.setFieldAvailable(i, false, why);
     }
+    describeUnavailableFields();
     rememberShown(SaveValues(), FieldMask());
+}
+
+void SavegameController::describeUnavailableFields()
+{
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        QString why;
+        if (!available_.test(i)) {
+            switch (noFields_) {
+            case NoFields::LinesMissing: why = missingLine(i); break;
+            case NoFields::NoSavegame: why = tr("This slot has no savegame"); break;
+            case NoFields::Unreadable: why = tr("This savegame could not be read"); break;
+            }
+        }
+        ui_.setFieldAvailable(i, available_.test(i), why);
+    }
 }
 
 QString SavegameController::missingLine(std::size_t i) const
@@ -263,11 +332,11 @@ QString SavegameController::missingLine(std::size_t i) const
         walk.step(line);
     const ScriptSection section = kFields[i].section;
     if (section == ScriptSection::Char && walk.section() == ScriptSection::Main)
-        return QStringLiteral("This savegame has no character");
+        return tr("This savegame has no character");
     if (section == ScriptSection::Island &&
         (walk.section() == ScriptSection::Main || walk.section() == ScriptSection::Char))
-        return QStringLiteral("This savegame has no island");
-    return QStringLiteral("This savegame has no line for %1").arg(ui_.fieldName(i));
+        return tr("This savegame has no island");
+    return tr("This savegame has no line for %1").arg(ui_.fieldName(i));
 }
 
 void SavegameController::rememberShown(const SaveValues& bytes, const FieldMask& exact)
@@ -325,11 +394,11 @@ QString SavegameController::numberWarning(std::size_t i, const SaveValues& shown
     const auto line = written_line(i, shown, asRead_, lines_);
     if (!line)
         return {};
-    const QString what = QStringLiteral("\"%1\" is not %2")
-                             .arg(text, QString::fromUtf8(number_kind_name(field.number).data()));
+    const QString what = field.number == NumberKind::Whole ? tr("\"%1\" is not a whole number")
+                                                           : tr("\"%1\" is not a number");
     if (!fits)
-        return what;
-    return QStringLiteral("%1; Save writes %2").arg(what, savegameToShown(*line));
+        return what.arg(text);
+    return tr("%1; Save writes %2").arg(what.arg(text), savegameToShown(*line));
 }
 
 void SavegameController::updateWarnings(const FieldMask& fields)
@@ -400,7 +469,7 @@ void SavegameController::pickSavegame(int index)
     pickedInThisFolder_ = true;
     backupShown_ = false;
     changedOnDisk_ = false;
-    note_ = pickedHadScript_ ? QString() : QStringLiteral("no savegame");
+    note_ = pickedHadScript_ ? Note::None : Note::NoSavegame;
     showCaption();
     ui_.setPickedThumbnail(index);
 
@@ -410,19 +479,18 @@ void SavegameController::pickSavegame(int index)
         // The record describes exactly the bytes the values came from (or the line form the
         // reader wrote of them): anything the game writes after that makes Save ask.
         auto edit = makeEdit(files.script);
-        if (!readInto(*edit, QStringLiteral("Its values are not shown, and Save is disabled."))) {
+        if (!readInto(*edit, tr("Its values are not shown, and Save is disabled."))) {
             lines_ = SaveLines();
-            offerNoFields(QStringLiteral("This savegame could not be read"));
+            offerNoFields(NoFields::Unreadable);
         } else {
             storeScript_ = files.script;
             edit_ = std::move(edit);
             canSave = true;
             if (lines_.count > SaveLines::kCapacity) {
                 canSave = false;
-                dialogs_.warn(kAppTitle,
-                              QStringLiteral("%1 has %2 lines, more than the %3 the editor can "
-                                             "write back.\nIts values are shown, but it cannot "
-                                             "be saved.")
+                dialogs_.warn(appTitle(),
+                              tr("%1 has %2 lines, more than the %3 the editor can write "
+                                 "back.\nIts values are shown, but it cannot be saved.")
                                   .arg(nativePath(files.script))
                                   .arg(lines_.count)
                                   .arg(SaveLines::kCapacity));
@@ -431,7 +499,7 @@ void SavegameController::pickSavegame(int index)
     } else {
         // A picture alone is no savegame: there is nothing to show or to edit.
         lines_ = SaveLines();
-        offerNoFields(QStringLiteral("This slot has no savegame"));
+        offerNoFields(NoFields::NoSavegame);
     }
     ui_.setSaveEnabled(canSave);
     ui_.setLoadBackupEnabled(Fileexist(files.backup));
@@ -471,9 +539,9 @@ bool SavegameController::gatherForWrite(SaveValues& out, const QString& script)
             }
         }
         if (!fits) {
-            dialogs_.warn(kAppTitle, QStringLiteral("The field \"%1\" %2.\nNothing was saved; "
-                                                    "%3 is unchanged.")
-                                         .arg(ui_.fieldName(i), why, nativePath(script)));
+            dialogs_.warn(appTitle(), tr("The field \"%1\" %2.\nNothing was saved; %3 is "
+                                         "unchanged.")
+                                          .arg(ui_.fieldName(i), why, nativePath(script)));
             return false;
         }
         out.*field.text = std::move(bytes);
@@ -488,25 +556,24 @@ void SavegameController::warnSaveFailed(const ScriptResult& saved, const QString
     if (saved.scriptReplaced)
         // The game saved in the very instant of this save and its version could not be put
         // back: the reason says where it is kept.
-        text = QStringLiteral("%1 was saved at the same moment as the game saved it: %2.%3")
+        text = tr("%1 was saved at the same moment as the game saved it: %2.%3")
                    .arg(nativePath(script), reasonOf(saved),
                         saved.backupReplaced
-                            ? QStringLiteral("\nIts backup %1 holds it as it was read.")
-                                  .arg(nativePath(backup))
+                            ? tr("\nIts backup %1 holds it as it was read.").arg(nativePath(backup))
                             : QString());
     else if (saved.file == toFsPath(backup))
-        text = QStringLiteral("Could not make the backup %1: %2.\nThe savegame was not written; "
-                              "%3 and its backup are unchanged.")
+        text = tr("Could not make the backup %1: %2.\nThe savegame was not written; %3 and its "
+                  "backup are unchanged.")
                    .arg(nativePath(backup), reasonOf(saved), nativePath(script));
     else if (saved.backupReplaced)
-        text = QStringLiteral("Could not write %1: %2.\nThe savegame on disk is unchanged; its "
-                              "backup %3 now holds it as it was read.")
+        text = tr("Could not write %1: %2.\nThe savegame on disk is unchanged; its backup %3 now "
+                  "holds it as it was read.")
                    .arg(nativePath(script), reasonOf(saved), nativePath(backup));
     else
-        text = QStringLiteral("Could not write %1: %2.\nThe savegame on disk is unchanged, and so "
-                              "is its backup.")
+        text = tr("Could not write %1: %2.\nThe savegame on disk is unchanged, and so is its "
+                  "backup.")
                    .arg(nativePath(script), reasonOf(saved));
-    dialogs_.warn(kAppTitle, text);
+    dialogs_.warn(appTitle(), text);
 }
 
 void SavegameController::cmdsave_Click()
@@ -514,8 +581,8 @@ void SavegameController::cmdsave_Click()
     if (slotnr_ < 1 || slotnr_ > kQuicksaveSlot || save())
         return;
     // A Save that wrote nothing leaves no "saved" standing for fields it did not write.
-    if (note_.startsWith(QStringLiteral("saved "))) {
-        note_.clear();
+    if (note_ == Note::Saved) {
+        note_ = Note::None;
         showCaption();
     }
 }
@@ -531,9 +598,9 @@ bool SavegameController::save()
     if (!gatherForWrite(toWrite, files.script))
         return false;
     if (const ScriptResult check = check_writable(toWrite, asRead_, lines_); !check) {
-        dialogs_.warn(kAppTitle, QStringLiteral("Cannot save %1: %2.\nNothing was saved; the "
-                                                "savegame is unchanged.")
-                                     .arg(nativePath(files.script), reasonOf(check)));
+        dialogs_.warn(appTitle(), tr("Cannot save %1: %2.\nNothing was saved; the savegame is "
+                                     "unchanged.")
+                                      .arg(nativePath(files.script), reasonOf(check)));
         return false;
     }
 
@@ -548,10 +615,9 @@ bool SavegameController::save()
             noNumbers << QStringLiteral("%1: %2").arg(ui_.fieldName(i), numberWarning(i, shown));
     if (!noNumbers.isEmpty()) {
         const QString question =
-            QStringLiteral("%1 would get values the game cannot read as numbers:\n\n%2\n\n"
-                           "Save anyway?")
+            tr("%1 would get values the game cannot read as numbers:\n\n%2\n\nSave anyway?")
                 .arg(slotDisplayName(slotnr_), noNumbers.join(QLatin1Char('\n')));
-        if (!dialogs_.confirm(kAppTitle, question, QStringLiteral("Save anyway")))
+        if (!dialogs_.confirm(appTitle(), question, tr("Save anyway")))
             return false;
     }
 
@@ -560,31 +626,31 @@ bool SavegameController::save()
     // run of vandralis-save is not kept waiting by it.
     const ScriptResult now = edit_->check_unchanged();
     if (now.code == ScriptResult::Code::NotFound) {
-        dialogs_.warn(kAppTitle, QStringLiteral("%1 no longer exists: %2 was deleted or moved "
-                                                "after it was opened.\nNothing was saved.")
-                                     .arg(slotDisplayName(slotnr_), nativePath(files.script)));
+        dialogs_.warn(appTitle(), tr("%1 no longer exists: %2 was deleted or moved after it was "
+                                     "opened.\nNothing was saved.")
+                                      .arg(slotDisplayName(slotnr_), nativePath(files.script)));
         return false;
     }
     if (now.code == ScriptResult::Code::Changed) {
         const QString question =
-            QStringLiteral("%1 was changed on disk after it was opened, probably by the game. "
-                           "Overwrite it with the values shown?")
+            tr("%1 was changed on disk after it was opened, probably by the game. Overwrite it "
+               "with the values shown?")
                 .arg(slotDisplayName(slotnr_));
-        if (!dialogs_.confirm(kAppTitle, question, QStringLiteral("Overwrite")))
+        if (!dialogs_.confirm(appTitle(), question, tr("Overwrite")))
             return false;
         // The game's version is what the backup keeps, and what the replace checks against.
         const ScriptResult reread = edit_->open();
         dialogs_.doneWaiting();
         if (!reread) {
-            dialogs_.warn(kAppTitle, QStringLiteral("Could not save %1: %2.\nNothing was saved; "
-                                                    "the savegame is unchanged.")
-                                         .arg(nativePath(files.script), reasonOf(reread)));
+            dialogs_.warn(appTitle(), tr("Could not save %1: %2.\nNothing was saved; the "
+                                         "savegame is unchanged.")
+                                          .arg(nativePath(files.script), reasonOf(reread)));
             return false;
         }
     } else if (!now) {
-        dialogs_.warn(kAppTitle, QStringLiteral("Could not save %1: %2.\nNothing was saved; the "
-                                                "savegame is unchanged.")
-                                     .arg(nativePath(files.script), reasonOf(now)));
+        dialogs_.warn(appTitle(), tr("Could not save %1: %2.\nNothing was saved; the savegame is "
+                                     "unchanged.")
+                                      .arg(nativePath(files.script), reasonOf(now)));
         return false;
     }
 
@@ -617,15 +683,16 @@ bool SavegameController::save()
     updateWarnings(FieldMask().set());
     if (withBackup)
         ui_.setLoadBackupEnabled(true);
-    note_ = QStringLiteral("saved ") + momentText(QDateTime::currentDateTime());
+    note_ = Note::Saved;
+    noteTime_ = QDateTime::currentDateTime();
     showCaption();
     updateUnsavedEdits();
     if (!saved.warning.empty())
-        dialogs_.warn(kAppTitle, QString::fromStdString(saved.warning));
+        dialogs_.warn(appTitle(), QString::fromStdString(saved.warning));
     if (!unwritten.isEmpty())
-        dialogs_.warn(kAppTitle, QStringLiteral("%1 was saved, but it has no line for %2, so "
-                                                "what that field shows was not written.")
-                                     .arg(slotDisplayName(slotnr_), unwritten.join(", ")));
+        dialogs_.warn(appTitle(), tr("%1 was saved, but it has no line for %2, so what that "
+                                     "field shows was not written.")
+                                      .arg(slotDisplayName(slotnr_), unwritten.join(", ")));
     return true;
 }
 
@@ -637,7 +704,7 @@ void SavegameController::cmdloadback_Click()
     // On failure the fields and the store keep what they held, and Save keeps its state.
     // When the script itself is missing, Save stays disabled: there is no edit of it.
     const auto backup = makeEdit(files.backup);
-    if (!readInto(*backup, QStringLiteral("The fields still show what they showed before.")))
+    if (!readInto(*backup, tr("The fields still show what they showed before.")))
         return;
     const bool canSave = edit_ && storeScript_ == files.script;
     if (canSave) {
@@ -650,9 +717,8 @@ void SavegameController::cmdloadback_Click()
     backupShown_ = canSave;
     updateWarnings(FieldMask().set());
     // How old the values are, and that they are not in the savegame until Save writes them.
-    const QString made = momentText(QFileInfo(files.backup).lastModified());
-    note_ = canSave ? QStringLiteral("backup of %1; Save writes it").arg(made)
-                    : QStringLiteral("backup of %1").arg(made);
+    note_ = canSave ? Note::BackupToSave : Note::Backup;
+    noteTime_ = QFileInfo(files.backup).lastModified();
     showCaption();
     ui_.clearEditHistory();
     updateUnsavedEdits();
@@ -668,10 +734,9 @@ void SavegameController::mnupath_Click()
     QString file;
     QString error;
     if (!settings_.write(kPathDat, gamepath_, file, error)) {
-        dialogs_.warn(kAppTitle, QStringLiteral("Could not write %1: %2.\nThe new game folder "
-                                                "is used until the editor is closed; the next "
-                                                "start uses the old one.")
-                                     .arg(nativePath(file), error));
+        dialogs_.warn(appTitle(), tr("Could not write %1: %2.\nThe new game folder is used until "
+                                     "the editor is closed; the next start uses the old one.")
+                                      .arg(nativePath(file), error));
     }
     Loadsavegamepics();
     if (changed) {
@@ -692,11 +757,10 @@ void SavegameController::warnIfNoSaveFolder()
 {
     const QString saveFolder = QFileInfo(slotFiles(gamepath_, 1).script).path();
     if (!QFileInfo(saveFolder).isDir()) {
-        dialogs_.warn(kAppTitle,
-                      QStringLiteral("%1 has no %2 folder, so no savegames can be found there.\n"
-                                     "The folder is remembered all the same; choose File > "
-                                     "Select Vandralis path again if it is not where Vandralis "
-                                     "is installed.")
+        dialogs_.warn(appTitle(),
+                      tr("%1 has no %2 folder, so no savegames can be found there.\nThe folder "
+                         "is remembered all the same; choose File > Select Vandralis path again "
+                         "if it is not where Vandralis is installed.")
                           .arg(nativePath(gamepath_), nativePath(QStringLiteral("Run/save"))));
     }
 }
@@ -708,15 +772,16 @@ namespace {
 QString triggerWords(RestoreTrigger trigger)
 {
     switch (trigger) {
-    case RestoreTrigger::Save: return QStringLiteral("Before a Save in the editor");
-    case RestoreTrigger::Set: return QStringLiteral("Before vandralis-save set");
-    case RestoreTrigger::Restore: return QStringLiteral("Before a restore");
+    case RestoreTrigger::Save: return SavegameController::tr("Before a Save in the editor");
+    case RestoreTrigger::Set: return SavegameController::tr("Before vandralis-save set");
+    case RestoreTrigger::Restore: return SavegameController::tr("Before a restore");
     case RestoreTrigger::Convert:
-        return QStringLiteral("Before its rewrite with Windows line breaks");
-    case RestoreTrigger::Recovered: return QStringLiteral("Left by an interrupted save");
-    case RestoreTrigger::Copy: return QStringLiteral("Before another savegame was copied over it");
-    case RestoreTrigger::Swap: return QStringLiteral("Before a swap with another savegame");
-    case RestoreTrigger::Delete: return QStringLiteral("Before it was moved to the trash");
+        return SavegameController::tr("Before its rewrite with Windows line breaks");
+    case RestoreTrigger::Recovered: return SavegameController::tr("Left by an interrupted save");
+    case RestoreTrigger::Copy:
+        return SavegameController::tr("Before another savegame was copied over it");
+    case RestoreTrigger::Swap: return SavegameController::tr("Before a swap with another savegame");
+    case RestoreTrigger::Delete: return SavegameController::tr("Before it was moved to the trash");
     }
     return {};
 }
@@ -725,16 +790,16 @@ QString triggerWords(RestoreTrigger trigger)
 QString shownValue(const FieldDef& field, const SaveValues& values)
 {
     if (field.flag)
-        return values.*field.flag ? QStringLiteral("yes") : QStringLiteral("no");
+        return values.*field.flag ? SavegameController::tr("yes") : SavegameController::tr("no");
     if (field.choice) {
         const int choice = values.*field.choice;
         if (choice < 0 || choice >= static_cast<int>(std::size(kBackpackOwners)))
-            return QStringLiteral("none");
+            return SavegameController::tr("none");
         const std::string_view owner = kBackpackOwners[choice];
         return QString::fromLatin1(owner.data(), static_cast<qsizetype>(owner.size()));
     }
     const QString text = savegameToShown(values.*field.text);
-    return text.isEmpty() ? QStringLiteral("(empty)") : text;
+    return text.isEmpty() ? SavegameController::tr("(empty)") : text;
 }
 
 }  // namespace
@@ -785,14 +850,14 @@ void SavegameController::mnurestore_Click()
     if (listed)
         listed = read_file(script, now);
     if (!listed) {
-        dialogs_.warn(kAppTitle, QStringLiteral("Could not list the restore points of %1: %2.")
-                                     .arg(nativePath(files.script), reasonOf(listed)));
+        dialogs_.warn(appTitle(), tr("Could not list the restore points of %1: %2.")
+                                      .arg(nativePath(files.script), reasonOf(listed)));
         return;
     }
     if (points.empty()) {
-        dialogs_.inform(kAppTitle,
-                        QStringLiteral("%1 has no restore points yet: one is kept before every "
-                                       "change the editor or vandralis-save makes to it.")
+        dialogs_.inform(appTitle(),
+                        tr("%1 has no restore points yet: one is kept before every change the "
+                           "editor or vandralis-save makes to it.")
                             .arg(slotDisplayName(slotnr_)));
         return;
     }
@@ -806,10 +871,10 @@ void SavegameController::mnurestore_Click()
         return;
     // Restoring replaces the savegame: one Enter too many must not do that unasked.
     const QString question =
-        QStringLiteral("Restore %1 to its restore point of %2?\nThe savegame as it is now is "
-                       "kept as a restore point first; edits not saved are dropped.")
+        tr("Restore %1 to its restore point of %2?\nThe savegame as it is now is kept as a "
+           "restore point first; edits not saved are dropped.")
             .arg(slotDisplayName(slotnr_), choice->time);
-    if (!dialogs_.confirm(kAppTitle, question, QStringLiteral("Restore")))
+    if (!dialogs_.confirm(appTitle(), question, tr("Restore")))
         return;
 
     // Written as a Save writes, and the state it replaces kept as a point of its own, so a
@@ -838,19 +903,19 @@ void SavegameController::mnurestore_Click()
     // Its own picture too: the one of now is in the point the restore kept.
     if (const ScriptResult picture = restore_thumbnail(script, thumbnail, true, editorTiming());
         !picture)
-        dialogs_.warn(kAppTitle,
-                      QStringLiteral("%1 was restored, but not its thumbnail: %2: %3.")
+        dialogs_.warn(appTitle(),
+                      tr("%1 was restored, but not its thumbnail: %2: %3.")
                           .arg(slotDisplayName(slotnr_),
                                nativePath(QString::fromStdString(path_text(picture.file))),
                                reasonOf(picture)));
     showThumbnail(slotnr_);
     // The restored values, as a fresh pick shows them, and where they came from.
     pickSavegame(slotnr_ - 1);
-    note_ = QStringLiteral("restored from ") +
-            momentText(QDateTime::fromSecsSinceEpoch(chosen->time));
+    note_ = Note::Restored;
+    noteTime_ = QDateTime::fromSecsSinceEpoch(chosen->time);
     showCaption();
     if (!restored.warning.empty())
-        dialogs_.warn(kAppTitle, QString::fromStdString(restored.warning));
+        dialogs_.warn(appTitle(), QString::fromStdString(restored.warning));
 }
 
 void SavegameController::mnureload_Click()
@@ -859,10 +924,9 @@ void SavegameController::mnureload_Click()
         return;
     if (hasUnsavedEdits()) {
         const QString question =
-            QStringLiteral("%1 has edits that are not saved. Read it again from disk and drop "
-                           "them?")
+            tr("%1 has edits that are not saved. Read it again from disk and drop them?")
                 .arg(slotDisplayName(slotnr_));
-        if (!dialogs_.confirm(kAppTitle, question, QStringLiteral("Read again")))
+        if (!dialogs_.confirm(appTitle(), question, tr("Read again")))
             return;
     }
     pickSavegame(slotnr_ - 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QString>
 
 #include <array>
@@ -20,13 +22,17 @@ namespace vandralis {
 struct SlotMoveOptions;
 struct SlotMoveReport;
 
-// The title of the editor's message boxes; the window adds its version to it.
-inline const QString kAppTitle = QStringLiteral("Vandralis - Savegame editor");
+// The title of the editor's message boxes, in the language in use; the window adds its version
+// to it.
+QString appTitle();
 
 // The commands of the main window: start-up, the menu, picking a savegame, Save and Load
-// backup. It owns what lives between events (gamepath, slotnr, the lines last read) and acts
-// on the window only through EditorUi and Dialogs.
+// backup. It owns what lives between events (gamepath, slotnr, lang, the lines last read) and
+// acts on the window only through EditorUi and Dialogs. Every text it gives the window or its
+// dialogs is in the language in use.
 class SavegameController {
+    Q_DECLARE_TR_FUNCTIONS(SavegameController)
+
 public:
     SavegameController(EditorUi& ui, Dialogs& dialogs, SettingsFiles settings);
     ~SavegameController();
@@ -71,11 +77,23 @@ public:
     void moveToTrash(int index);
     void thumbnailDropped(int from, int to);
 
+    // "Sprache wählen": the language window, whose choice the window speaks at once and the
+    // next start remembers.
+    void mnusellang_Click();
+    // Speaks `lang` ("Ger" or "Eng") from now on, and remembers it as the player's choice.
+    void chooseLanguage(const QString& lang);
+    // The language changed: every text the controller gave the window (the group's caption,
+    // what the thumbnails hold, why a field is unavailable, a number's mark) is given again.
+    void retranslate();
+
+    // The language to speak: the player's choice, else Language.dat's, else the system's.
     void getlang();
     QString ShowPathDialog(const QString& Titel);
 
     // The folder prompt in the language of `lang`.
     static QString pathPrompt(const QString& lang);
+    // The file in the user's settings folder that keeps the language chosen in the window.
+    static const QString kChosenLanguage;
 
     const QString& gamepath() const { return gamepath_; }
     int slotnr() const { return slotnr_; }
@@ -84,6 +102,12 @@ public:
     const SaveLines& lines() const { return lines_; }
 
 private:
+    // What the caption notes of the picked savegame's fields.
+    enum class Note { None, NoSavegame, Saved, Backup, BackupToSave, Restored };
+    // Why the fields are unavailable: the lines the store lacks, no savegame in the slot, or
+    // one that could not be read.
+    enum class NoFields { LinesMissing, NoSavegame, Unreadable };
+
     // Reads the file of `edit` into the fields and the line store; false (with a message ending
     // in `afterFailure`) on failure, when the fields and the store stay as they were.
     bool readInto(ScriptEdit& edit, const QString& afterFailure);
@@ -91,7 +115,7 @@ private:
     // its value (empty where the line gives none), any other is empty and unavailable.
     void showValues(const SaveValues& read, const FieldMask& assigned);
     // Empties every field and makes it unavailable, `why` saying so.
-    void offerNoFields(const QString& why);
+    void offerNoFields(NoFields why);
     // Why field `field`, whose line the store lacks, is unavailable.
     QString missingLine(std::size_t field) const;
     // Save itself; true when the savegame was written.
@@ -118,6 +142,10 @@ private:
     // Captions pfsavegame for the picked savegame, with the note in brackets after it unless it
     // is empty (what the fields show of it), and whether the game has written it since.
     void showCaption();
+    // The note, in words.
+    QString noteText() const;
+    // Why each field that is unavailable is so, in words, to the window.
+    void describeUnavailableFields();
     void warnSaveFailed(const ScriptResult& saved, const QString& script, const QString& backup);
     // An edit of `file` as the editor makes them: brief patience for locks, restore points
     // kept, and the wait for a writer shown.
@@ -167,13 +195,19 @@ private:
     // Tells of the game writing savegames while the editor is open.
     std::unique_ptr<SaveFolderWatcher> watcher_;
     // What the caption says of the picked savegame's fields ("saved 08:20:15"), and whether
-    // it says that the game has written the savegame since it was read.
-    QString note_;
+    // it says that the game has written the savegame since it was read. Kept as what happened
+    // and when, so that it can be said again in another language.
+    Note note_ = Note::None;
+    QDateTime noteTime_;
     bool changedOnDisk_ = false;
+    NoFields noFields_ = NoFields::LinesMissing;
+    // Whether the thumbnails have been loaded (and so say what their slots hold).
+    bool thumbnailsLoaded_ = false;
     // Whether the fields show a backup's values that Save has not written yet.
     bool backupShown_ = false;
-    // The fields whose line the store holds: the others are unavailable.
-    FieldMask available_;
+    // The fields whose line the store holds: the others are unavailable. Before a pick every
+    // field is offered, as the window starts.
+    FieldMask available_ = FieldMask().set();
     // Whether the picked slot had a script when it was picked.
     bool pickedHadScript_ = false;
     // Whether the picked slot's files are in the game folder now: not after a change of

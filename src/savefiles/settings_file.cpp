@@ -38,8 +38,12 @@ bool codePageHolds(const QString& text)
     return QString::fromLocal8Bit(text.toLocal8Bit()) == text;
 }
 
-const QString kCodePageCannotHold = QStringLiteral(
-    "the folder name holds characters that the system's 8-bit code page cannot hold");
+QString codePageCannotHold()
+{
+    return QCoreApplication::translate(
+        "SettingsFiles",
+        "the folder name holds characters that the system's 8-bit code page cannot hold");
+}
 
 }  // namespace
 
@@ -49,7 +53,7 @@ bool writeSettingLine(const QString& file, const QString& text, QString* error)
     const QByteArray local = text.toLocal8Bit();
     if (!codePageHolds(text)) {
         if (error)
-            *error = kCodePageCannotHold;
+            *error = codePageCannotHold();
         return false;
     }
     QSaveFile out(file);
@@ -98,7 +102,7 @@ bool SettingsFiles::write(const QString& name, const QString& text, QString& wri
     // A name no file can hold is the fault, wherever the file would go.
     if (!codePageHolds(text)) {
         writtenTo = there || !installed_ ? beside : QDir(userDir_).filePath(name);
-        error = kCodePageCannotHold;
+        error = codePageCannotHold();
         return false;
     }
     if (there || !installed_) {
@@ -110,9 +114,20 @@ bool SettingsFiles::write(const QString& name, const QString& text, QString& wri
             return false;
     }
     // The program's folder is not the user's: keep the setting in the user's own folder.
+    return writeUser(name, text, writtenTo, error);
+}
+
+std::optional<QString> SettingsFiles::readUser(const QString& name) const
+{
+    return readSettingLine(QDir(userDir_).filePath(name));
+}
+
+bool SettingsFiles::writeUser(const QString& name, const QString& text, QString& writtenTo,
+                              QString& error) const
+{
     writtenTo = QDir(userDir_).filePath(name);
     if (!QDir().mkpath(userDir_)) {
-        error = QStringLiteral("its folder %1 cannot be created")
+        error = QCoreApplication::translate("SettingsFiles", "its folder %1 cannot be created")
                     .arg(QDir::toNativeSeparators(userDir_));
         return false;
     }

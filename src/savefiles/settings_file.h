@@ -6,8 +6,8 @@
 
 namespace vandralis {
 
-// The settings files "Path.dat" and "Language.dat": one line of text in the platform's local
-// 8-bit encoding, ended by CR LF.
+// The settings files "Path.dat", "Language.dat" and the language chosen in the window: one line
+// of text in the platform's local 8-bit encoding, ended by CR LF.
 
 // The first line without its line end and without leading spaces and tabs. A line ends at
 // CR LF, at a lone CR, at a lone LF (editors on Linux write those) or at the end of the file;
@@ -41,6 +41,12 @@ public:
     // in the user's folder. `writtenTo` receives the file written, or on failure the file that
     // could not be written.
     bool write(const QString& name, const QString& text, QString& writtenTo, QString& error) const;
+
+    // A setting of the player's own, kept in the user's folder whatever the copy: another user
+    // of the same program folder keeps theirs.
+    std::optional<QString> readUser(const QString& name) const;
+    bool writeUser(const QString& name, const QString& text, QString& writtenTo,
+                   QString& error) const;
 
     const QString& programDir() const { return programDir_; }
     const QString& userDir() const { return userDir_; }

@@ -1,5 +1,6 @@
 #include "savefiles/slot_files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -22,16 +23,18 @@ SlotFiles slotFiles(const QString& gamepath, int slotnr)
 
 QString slotDisplayName(int slotnr)
 {
-    return slotnr == kQuicksaveSlot ? QStringLiteral("The quick-save")
-                                    : QStringLiteral("Slot %1").arg(slotnr);
+    return slotnr == kQuicksaveSlot
+               ? QCoreApplication::translate("SlotFiles", "The quick-save")
+               : QCoreApplication::translate("SlotFiles", "Slot %1").arg(slotnr);
 }
 
 QString slotHolds(const QString& script)
 {
     const QFileInfo info(script);
     if (!info.isFile())
-        return QStringLiteral("No savegame");
-    return QStringLiteral("Saved ") + QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+        return QCoreApplication::translate("SlotFiles", "No savegame");
+    return QCoreApplication::translate("SlotFiles", "Saved %1")
+        .arg(QLocale().toString(info.lastModified(), QLocale::ShortFormat));
 }
 
 std::filesystem::path toFsPath(const QString& path)

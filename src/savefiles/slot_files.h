@@ -23,7 +23,7 @@ QString slotBaseName(int slotnr);
 
 SlotFiles slotFiles(const QString& gamepath, int slotnr);
 
-// How the user knows the savegame: "Slot 7" or "The quick-save".
+// How the user knows the savegame, in the language in use: "Slot 7" or "The quick-save".
 QString slotDisplayName(int slotnr);
 
 // What the slot of `script` holds, in words: when its savegame was saved ("Saved " and the

@@ -16,8 +16,8 @@ namespace {
 // How a savegame is named inside a sentence: "Slot 5", "the quick-save".
 QString named(int slot)
 {
-    return slot == kQuicksaveSlot ? QStringLiteral("the quick-save")
-                                  : QStringLiteral("Slot %1").arg(slot);
+    return slot == kQuicksaveSlot ? SavegameController::tr("the quick-save")
+                                  : SavegameController::tr("Slot %1").arg(slot);
 }
 
 // The same at the start of a sentence.
@@ -34,25 +34,26 @@ bool isSlot(int index) { return index >= 0 && index < kSlotCount; }
 // before it.
 QString failureText(const QString& doing, const ScriptResult& failed, const SlotMoveReport& report)
 {
-    QString text = QStringLiteral("Could not %1: %2: %3.")
+    QString text = SavegameController::tr("Could not %1: %2: %3.")
                        .arg(doing, nativePath(failed.file), reasonOf(failed));
     if (failed.backupReplaced)
-        text += QStringLiteral(" It is unchanged; its backup %1 now holds it as it was read.")
-                    .arg(nativePath(backup_path(failed.file)));
+        text +=
+            SavegameController::tr(" It is unchanged; its backup %1 now holds it as it was read.")
+                .arg(nativePath(backup_path(failed.file)));
     QStringList after;
     for (const std::filesystem::path& file : report.putBack)
-        after << QStringLiteral("%1 was put back as it was.").arg(nativePath(file));
+        after << SavegameController::tr("%1 was put back as it was.").arg(nativePath(file));
     for (const ScriptResult& notBack : report.notPutBack) {
-        QString line = QStringLiteral("%1 could not be put back: %2.")
+        QString line = SavegameController::tr("%1 could not be put back: %2.")
                            .arg(nativePath(notBack.file), reasonOf(notBack));
         for (const SlotMoveReport::Changed& changed : report.changed)
             if (changed.script == notBack.file && changed.point)
-                line +=
-                    QStringLiteral(" Its earlier state is restore point %1.").arg(changed.point);
+                line += SavegameController::tr(" Its earlier state is restore point %1.")
+                            .arg(changed.point);
         after << line;
     }
     if (after.isEmpty() && !failed.backupReplaced)
-        after << QStringLiteral("Nothing was changed.");
+        after << SavegameController::tr("Nothing was changed.");
     return text + QLatin1Char('\n') + after.join(QLatin1Char(' '));
 }
 
@@ -60,10 +61,10 @@ QString failureText(const QString& doing, const ScriptResult& failed, const Slot
 QString earlierState(const SlotMoveReport::Changed& changed)
 {
     if (!changed.held)
-        return QStringLiteral("it held no savegame before");
+        return SavegameController::tr("it held no savegame before");
     if (!changed.point)
-        return QStringLiteral("no restore point was kept of its earlier state");
-    return QStringLiteral("its earlier state is restore point %1").arg(changed.point);
+        return SavegameController::tr("no restore point was kept of its earlier state");
+    return SavegameController::tr("its earlier state is restore point %1").arg(changed.point);
 }
 
 const SlotMoveReport::Changed* changedOf(const SlotMoveReport& report, const QString& script)
@@ -88,13 +89,12 @@ std::vector<SlotChoice> SavegameController::slotChoices(int except) const
         const SlotFiles files = slotFiles(gamepath_, slot);
         SlotChoice choice;
         choice.slot = slot;
-        choice.name = slot == kQuicksaveSlot ? QStringLiteral("Quicksave")
-                                             : QStringLiteral("Slot %1").arg(slot);
+        choice.name = slot == kQuicksaveSlot ? tr("Quicksave") : tr("Slot %1").arg(slot);
         choice.holds = slotHolds(files.script);
         choice.thumbnail = readThumbnail(files.thumbnail, QSize(48, 48));
         choice.enabled = slot != except;
         if (!choice.enabled)
-            choice.holds += QStringLiteral(" (this savegame)");
+            choice.holds += tr(" (this savegame)");
         choices.push_back(std::move(choice));
     }
     return choices;
@@ -109,7 +109,7 @@ bool SavegameController::runSlotMove(const SlotMove& move, const QString& doing,
     options.backup = ui_.createBackupTicked();
     options.timing = editorTiming();
     options.waiting = [this](const std::string& who) {
-        return dialogs_.waitingFor(QStringLiteral("the savegame"), QString::fromStdString(who));
+        return dialogs_.waitingFor(tr("the savegame"), QString::fromStdString(who));
     };
     result = move(options, report);
     dialogs_.doneWaiting();
@@ -117,11 +117,11 @@ bool SavegameController::runSlotMove(const SlotMove& move, const QString& doing,
     if (result.code == ScriptResult::Code::NoRestorePoint) {
         // As for a Save: the player may go on, knowing it cannot be undone from the points.
         const QString question =
-            QStringLiteral("No restore point of %1 can be kept: %2.\n%3 without a restore point? "
-                           "It could then not be undone from the restore points.")
+            tr("No restore point of %1 can be kept: %2.\n%3 without a restore point? It could "
+               "then not be undone from the restore points.")
                 .arg(nativePath(result.file), reasonOf(result),
                      doing.left(1).toUpper() + doing.mid(1));
-        goOn = dialogs_.confirm(kAppTitle, question, QStringLiteral("Go on without one"));
+        goOn = dialogs_.confirm(appTitle(), question, tr("Go on without one"));
         if (goOn) {
             options.points = nullptr;
             result = move(options, report);
@@ -139,9 +139,9 @@ bool SavegameController::runSlotMove(const SlotMove& move, const QString& doing,
         return false;
     // No trash is the caller's to ask about.
     if (!result && result.code != ScriptResult::Code::NoTrash)
-        dialogs_.warn(kAppTitle, failureText(doing, result, report));
+        dialogs_.warn(appTitle(), failureText(doing, result, report));
     else if (!report.warning.empty())
-        dialogs_.warn(kAppTitle, QString::fromStdString(report.warning));
+        dialogs_.warn(appTitle(), QString::fromStdString(report.warning));
     return true;
 }
 
@@ -151,21 +151,20 @@ void SavegameController::copyToSlot(int index)
         return;
     const int from = index + 1;
     if (!holdsSavegame(index)) {
-        dialogs_.warn(kAppTitle, QStringLiteral("%1 holds no savegame to copy.").arg(Named(from)));
+        dialogs_.warn(appTitle(), tr("%1 holds no savegame to copy.").arg(Named(from)));
         return;
     }
-    const int to = dialogs_.chooseSlot(QStringLiteral("Copy to slot"),
-                                       QStringLiteral("Copy %1 to which slot?").arg(named(from)),
-                                       slotChoices(from));
+    const int to = dialogs_.chooseSlot(
+        tr("Copy to slot"), tr("Copy %1 to which slot?").arg(named(from)), slotChoices(from));
     if (to < 1 || to > kSlotCount || to == from)
         return;
     const SlotFiles dest = slotFiles(gamepath_, to);
     if (QFileInfo(dest.script).isFile()) {
         const QString question =
-            QStringLiteral("%1 holds a savegame (%2). Replace it with a copy of %3?\nIts present "
-                           "state is kept as a restore point first.")
+            tr("%1 holds a savegame (%2). Replace it with a copy of %3?\nIts present state is "
+               "kept as a restore point first.")
                 .arg(Named(to), slotHolds(dest.script), named(from));
-        if (!dialogs_.confirm(kAppTitle, question, QStringLiteral("Copy")))
+        if (!dialogs_.confirm(appTitle(), question, tr("Copy")))
             return;
     }
     copySlot(from, to);
@@ -177,7 +176,7 @@ void SavegameController::copySlot(int from, int to)
     const SlotFiles dest = slotFiles(gamepath_, to);
     ScriptResult copied;
     SlotMoveReport report;
-    const QString doing = QStringLiteral("copy %1 to %2").arg(named(from), named(to));
+    const QString doing = tr("copy %1 to %2").arg(named(from), named(to));
     if (!runSlotMove(
             [&](const SlotMoveOptions& options, SlotMoveReport& r) {
                 return copy_savegame(toFsPath(src.script), toFsPath(dest.script), options, r);
@@ -186,17 +185,15 @@ void SavegameController::copySlot(int from, int to)
         !copied)
         return;
     const SlotMoveReport::Changed* changed = changedOf(report, dest.script);
-    QString text =
-        QStringLiteral("%1 now holds what %2 holds, %3; %4.")
-            .arg(Named(to), named(from),
-                 report.thumbnailCopied ? QStringLiteral("with its thumbnail")
-                                        : QStringLiteral("with no thumbnail (it has none)"),
-                 changed ? earlierState(*changed) : QString());
-    text +=
-        QStringLiteral("\n%1 is a copy of %2").arg(nativePath(dest.script), nativePath(src.script));
+    QString text = tr("%1 now holds what %2 holds, %3; %4.")
+                       .arg(Named(to), named(from),
+                            report.thumbnailCopied ? tr("with its thumbnail")
+                                                   : tr("with no thumbnail (it has none)"),
+                            changed ? earlierState(*changed) : QString());
+    text += tr("\n%1 is a copy of %2").arg(nativePath(dest.script), nativePath(src.script));
     if (changed && changed->held && ui_.createBackupTicked())
-        text += QStringLiteral("; its script as it was is in %1").arg(nativePath(dest.backup));
-    dialogs_.inform(kAppTitle, text + QLatin1Char('.'));
+        text += tr("; its script as it was is in %1").arg(nativePath(dest.backup));
+    dialogs_.inform(appTitle(), text + QLatin1Char('.'));
 }
 
 void SavegameController::swapWithSlot(int index)
@@ -204,22 +201,20 @@ void SavegameController::swapWithSlot(int index)
     if (!isSlot(index))
         return;
     const int a = index + 1;
-    const int b = dialogs_.chooseSlot(QStringLiteral("Swap with slot"),
-                                      QStringLiteral("Swap %1 with which slot?").arg(named(a)),
-                                      slotChoices(a));
+    const int b = dialogs_.chooseSlot(tr("Swap with slot"),
+                                      tr("Swap %1 with which slot?").arg(named(a)), slotChoices(a));
     if (b < 1 || b > kSlotCount || b == a)
         return;
     if (!holdsSavegame(a - 1) && !holdsSavegame(b - 1)) {
-        dialogs_.warn(kAppTitle, QStringLiteral("Neither %1 nor %2 holds a savegame: there is "
-                                                "nothing to swap.")
-                                     .arg(named(a), named(b)));
+        dialogs_.warn(appTitle(),
+                      tr("Neither %1 nor %2 holds a savegame: there is nothing to swap.")
+                          .arg(named(a), named(b)));
         return;
     }
-    const QString question =
-        QStringLiteral("Swap %1 (%2) and %3 (%4)?\nEach is kept as a restore point first.")
-            .arg(named(a), slotHolds(slotFiles(gamepath_, a).script), named(b),
-                 slotHolds(slotFiles(gamepath_, b).script));
-    if (!dialogs_.confirm(kAppTitle, question, QStringLiteral("Swap")))
+    const QString question = tr("Swap %1 (%2) and %3 (%4)?\nEach is kept as a restore point first.")
+                                 .arg(named(a), slotHolds(slotFiles(gamepath_, a).script), named(b),
+                                      slotHolds(slotFiles(gamepath_, b).script));
+    if (!dialogs_.confirm(appTitle(), question, tr("Swap")))
         return;
     swapSlots(a, b);
 }
@@ -234,7 +229,7 @@ void SavegameController::swapSlots(int a, int b)
             [&](const SlotMoveOptions& options, SlotMoveReport& r) {
                 return swap_savegames(toFsPath(one.script), toFsPath(other.script), options, r);
             },
-            QStringLiteral("swap %1 and %2").arg(named(a), named(b)), swapped, report, {a, b}) ||
+            tr("swap %1 and %2").arg(named(a), named(b)), swapped, report, {a, b}) ||
         !swapped)
         return;
     QStringList lines;
@@ -246,15 +241,15 @@ void SavegameController::swapSlots(int a, int b)
         if (!changed)
             continue;
         if (partnerChanged && !partnerChanged->held)
-            lines << QStringLiteral("%1 moved to %2, which held no savegame; %3.")
+            lines << tr("%1 moved to %2, which held no savegame; %3.")
                          .arg(Named(self), named(partner), earlierState(*changed));
         else
-            lines << QStringLiteral("%1 now holds what %2 held; %3.")
+            lines << tr("%1 now holds what %2 held; %3.")
                          .arg(Named(self), named(partner), earlierState(*changed));
     }
-    lines << QStringLiteral("(%1 and %2, with their thumbnails.)")
+    lines << tr("(%1 and %2, with their thumbnails.)")
                  .arg(nativePath(one.script), nativePath(other.script));
-    dialogs_.inform(kAppTitle, lines.join(QLatin1Char('\n')));
+    dialogs_.inform(appTitle(), lines.join(QLatin1Char('\n')));
 }
 
 void SavegameController::moveToTrash(int index)
@@ -264,24 +259,23 @@ void SavegameController::moveToTrash(int index)
     const int slot = index + 1;
     const SlotFiles files = slotFiles(gamepath_, slot);
     if (!holdsSavegame(index)) {
-        dialogs_.warn(
-            kAppTitle,
-            QStringLiteral("%1 holds no savegame to move to the trash.").arg(Named(slot)));
+        dialogs_.warn(appTitle(),
+                      tr("%1 holds no savegame to move to the trash.").arg(Named(slot)));
         return;
     }
     const QString question =
-        QStringLiteral("Move %1 (%2) to the trash?\nIts script and thumbnail go to the desktop's "
-                       "trash, and it is kept as a restore point first.")
+        tr("Move %1 (%2) to the trash?\nIts script and thumbnail go to the desktop's trash, and "
+           "it is kept as a restore point first.")
             .arg(named(slot), slotHolds(files.script));
-    if (!dialogs_.confirm(kAppTitle, question, QStringLiteral("Move to trash")))
+    if (!dialogs_.confirm(appTitle(), question, tr("Move to trash")))
         return;
     Disposal disposal = Disposal::Trash;
     for (;;) {
         ScriptResult deleted;
         SlotMoveReport report;
         const QString doing = disposal == Disposal::Trash
-                                  ? QStringLiteral("move %1 to the trash").arg(named(slot))
-                                  : QStringLiteral("delete %1").arg(named(slot));
+                                  ? tr("move %1 to the trash").arg(named(slot))
+                                  : tr("delete %1").arg(named(slot));
         if (!runSlotMove(
                 [&](const SlotMoveOptions& options, SlotMoveReport& r) {
                     return delete_savegame(toFsPath(files.script), disposal, options, r);
@@ -291,11 +285,10 @@ void SavegameController::moveToTrash(int index)
         if (deleted.code == ScriptResult::Code::NoTrash && disposal == Disposal::Trash) {
             // The player may still delete it for good, knowing why.
             const QString again =
-                QStringLiteral("%1 cannot be moved to a trash: %2: %3.\nDelete it for good "
-                               "instead? It is kept as a restore point first, which "
-                               "vandralis-save restore can bring back.")
+                tr("%1 cannot be moved to a trash: %2: %3.\nDelete it for good instead? It is "
+                   "kept as a restore point first, which vandralis-save restore can bring back.")
                     .arg(Named(slot), nativePath(deleted.file), reasonOf(deleted));
-            if (!dialogs_.confirm(kAppTitle, again, QStringLiteral("Delete for good")))
+            if (!dialogs_.confirm(appTitle(), again, tr("Delete for good")))
                 return;
             disposal = Disposal::Permanently;
             continue;
@@ -305,24 +298,22 @@ void SavegameController::moveToTrash(int index)
         const SlotMoveReport::Changed* changed = changedOf(report, files.script);
         QString text =
             disposal == Disposal::Trash
-                ? QStringLiteral("%1 was moved to the trash%2%3.")
+                ? tr("%1 was moved to the trash%2%3.")
                       .arg(Named(slot),
-                           report.thumbnails.empty() ? QString()
-                                                     : QStringLiteral(", with its thumbnail"),
+                           report.thumbnails.empty() ? QString() : tr(", with its thumbnail"),
                            report.trashed.empty() || report.trashed.front().file.empty()
                                ? QString()
                                : QStringLiteral(" (%1)").arg(
                                      nativePath(report.trashed.front().file)))
-                : QStringLiteral("%1 was deleted for good%2.")
-                      .arg(Named(slot), report.thumbnails.empty()
-                                            ? QString()
-                                            : QStringLiteral(", with its thumbnail"));
+                : tr("%1 was deleted for good%2.")
+                      .arg(Named(slot),
+                           report.thumbnails.empty() ? QString() : tr(", with its thumbnail"));
         if (changed && changed->point)
-            text += QStringLiteral("\nIt is kept as restore point %1 of %2: vandralis-save "
-                                   "restore brings it back.")
+            text += tr("\nIt is kept as restore point %1 of %2: vandralis-save restore brings it "
+                       "back.")
                         .arg(changed->point)
                         .arg(nativePath(files.script));
-        dialogs_.inform(kAppTitle, text);
+        dialogs_.inform(appTitle(), text);
         return;
     }
 }
@@ -336,19 +327,21 @@ void SavegameController::thumbnailDropped(int from, int to)
     if (!holdsSavegame(from) && !holdsSavegame(to))
         return;
     const SlotFiles dest = slotFiles(gamepath_, b);
-    QString text = QStringLiteral("Copy %1 (%2) onto %3, or swap the two?")
+    QString text = tr("Copy %1 (%2) onto %3, or swap the two?")
                        .arg(named(a), slotHolds(slotFiles(gamepath_, a).script), named(b));
     if (QFileInfo(dest.script).isFile())
-        text += QStringLiteral("\n%1 holds a savegame (%2); it is kept as a restore point first.")
+        text += tr("\n%1 holds a savegame (%2); it is kept as a restore point first.")
                     .arg(Named(b), slotHolds(dest.script));
+    // The answers are told apart by their place: their words are the language's.
+    const bool canCopy = holdsSavegame(from);
     QStringList answers;
-    if (holdsSavegame(from))
-        answers << QStringLiteral("Copy");
-    answers << QStringLiteral("Swap");
-    const int answer = dialogs_.ask(kAppTitle, text, answers);
+    if (canCopy)
+        answers << tr("Copy");
+    answers << tr("Swap");
+    const int answer = dialogs_.ask(appTitle(), text, answers);
     if (answer < 0 || answer >= answers.size())
         return;
-    if (answers[answer] == QLatin1String("Copy"))
+    if (canCopy && answer == 0)
         copySlot(a, b);
     else
         swapSlots(a, b);

@@ -17,6 +17,7 @@ public:
     {}
 
     int id() const override { return 1; }
+    std::size_t field() const { return field_; }
 
     bool mergeWith(const QUndoCommand* other) override
     {
@@ -70,5 +71,19 @@ void FieldHistory::show(std::size_t field, const QVariant& value)
     ++run_;
     show_(field, value);
 }
+
+namespace {
+
+int fieldOf(const QUndoCommand* command)
+{
+    const auto* step = dynamic_cast<const FieldStep*>(command);
+    return step ? static_cast<int>(step->field()) : -1;
+}
+
+}  // namespace
+
+int FieldHistory::undoField() const { return fieldOf(stack_.command(stack_.index() - 1)); }
+
+int FieldHistory::redoField() const { return fieldOf(stack_.command(stack_.index())); }
 
 }  // namespace vandralis

@@ -33,6 +33,10 @@ public:
     void endTyping() { ++run_; }
     // Forgets every step: the fields show a savegame as read.
     void clear() { stack_.clear(); }
+    // The field of the step Undo (Redo) would take back (bring back), or -1 when there is none:
+    // the menu names it in the language in use.
+    int undoField() const;
+    int redoField() const;
 
 private:
     friend class FieldStep;

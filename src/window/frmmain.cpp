@@ -1,5 +1,6 @@
 #include "window/frmmain.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +16,9 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QUndoStack>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -29,16 +32,18 @@
 #include "window/artwork.h"
 #include "window/drop_down_list.h"
 #include "window/image_control.h"
+#include "window/language_window.h"
 #include "window/thumbnail_menu.h"
 
 namespace vandralis {
 
 namespace {
 
-QString quicksaveOr(int index, const char* slot)
+// What a screen reader calls thumbnail `index`.
+QString thumbnailName(int index)
 {
-    return index == kThumbnailCount - 1 ? QStringLiteral("Quicksave")
-                                        : QString::fromLatin1(slot).arg(index + 1);
+    return index == kThumbnailCount - 1 ? frmmain::tr("Quicksave")
+                                        : frmmain::tr("Slot %1").arg(index + 1);
 }
 
 }  // namespace
@@ -52,8 +57,6 @@ frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent)
     // application's from the start, and so the dialogs' too.
     QApplication::setFont(designFont());
     setObjectName("frmmain");
-    // The title marks edits that Save has not written.
-    setWindowTitle(kAppTitle + QStringLiteral(" " VANDRALIS_VERSION "[*]"));
     setWindowIcon(QIcon(QPixmap::fromImage(makeWindowIcon(32))));
     // A fixed dialog frame: a close button, no minimise or maximise button.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -79,17 +82,26 @@ frmmain::frmmain(Dialogs& dialogs, SettingsFiles settings, QWidget* parent)
     controller_ = std::make_unique<SavegameController>(*this, dialogs, std::move(settings));
     wireEvents();
     addShortcuts();
+    // The design is English; a window made while another language is in use speaks that one.
+    retranslateUi();
 
     setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height());
 }
 
-frmmain::~frmmain() = default;
+frmmain::~frmmain()
+{
+    // The history outlives the menu (members go before the widgets): the stack it clears on its
+    // way out must not name steps in a menu that is gone.
+    disconnect(&history_.stack(), nullptr, this, nullptr);
+}
 
 bool frmmain::Form_Load()
 {
     const bool showWindow = controller_->Form_Load();
+    // Start-up chose the language: the window is shown speaking it, before the change of
+    // language reaches it as an event.
     if (showWindow)
-        showGameFolder();
+        retranslateUi();
     return showWindow;
 }
 
@@ -97,9 +109,8 @@ void frmmain::showGameFolder()
 {
     const QString& folder = controller_->gamepath();
     const QString tip =
-        folder.isEmpty()
-            ? QStringLiteral("No game folder is chosen")
-            : QStringLiteral("The game folder in use: %1").arg(QDir::toNativeSeparators(folder));
+        folder.isEmpty() ? tr("No game folder is chosen")
+                         : tr("The game folder in use: %1").arg(QDir::toNativeSeparators(folder));
     QAction* mnupath = menu_.value("mnupath");
     mnupath->setToolTip(tip);
     mnupath->setStatusTip(tip);
@@ -109,49 +120,59 @@ void frmmain::createMenu()
 {
     // No shortcut keys and no access-key letters. The menu drops down as a window of its own,
     // which takes the application's font unless it is given the window's.
-    fileMenu_ = menuBar()->addMenu(QStringLiteral("File"));
+    // Their captions come from retranslateUi().
+    fileMenu_ = menuBar()->addMenu(QString());
     fileMenu_->setFont(font());
     // The tip of "Select Vandralis path" names the game folder in use.
     fileMenu_->setToolTipsVisible(true);
     fileMenu_->menuAction()->setObjectName("mnufile");
     menu_.insert("mnufile", fileMenu_->menuAction());
-    auto add = [&](const char* name, const QString& caption) {
-        QAction* action = fileMenu_->addAction(caption);
+    auto add = [&](const char* name) {
+        QAction* action = fileMenu_->addAction(QString());
         action->setObjectName(name);
         menu_.insert(name, action);
         return action;
     };
-    add("mnupath", QStringLiteral("Select Vandralis path"));
-    // There is no language window; the item is greyed so it cannot be chosen.
-    add("mnusellang", QString::fromUtf8("Sprache wählen"))->setEnabled(false);
+    add("mnupath");
+    add("mnusellang")->setText(languageItemCaption());
     // The picked savegame's restore points; there is none to list before a pick.
-    add("mnurestore", QStringLiteral("Restore points..."))->setEnabled(false);
+    add("mnurestore")->setEnabled(false);
     QAction* separator = fileMenu_->addSeparator();
     separator->setObjectName("mnut1");
     menu_.insert("mnut1", separator);
-    add("mnuend", QStringLiteral("Close"));
+    add("mnuend");
 
     // Undo and Redo of the fields' edits, and reading the picked savegame again, each with the
     // key a player expects of it.
-    editMenu_ = menuBar()->addMenu(QStringLiteral("Edit"));
+    editMenu_ = menuBar()->addMenu(QString());
     editMenu_->setFont(font());
     editMenu_->menuAction()->setObjectName("mnuedit");
     menu_.insert("mnuedit", editMenu_->menuAction());
-    QAction* undo = history_.stack().createUndoAction(editMenu_, QStringLiteral("Undo"));
+    // Undo and Redo name the field of their step in the language in use, which the stack's
+    // own actions cannot: they keep the words they were made with.
+    QUndoStack& stack = history_.stack();
+    QAction* undo = editMenu_->addAction(QString());
     undo->setObjectName("mnuundo");
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    editMenu_->addAction(undo);
+    undo->setEnabled(false);
+    connect(undo, &QAction::triggered, &stack, &QUndoStack::undo);
+    connect(&stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
     menu_.insert("mnuundo", undo);
-    QAction* redo = history_.stack().createRedoAction(editMenu_, QStringLiteral("Redo"));
+    QAction* redo = editMenu_->addAction(QString());
     redo->setObjectName("mnuredo");
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                         QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    editMenu_->addAction(redo);
+    redo->setEnabled(false);
+    connect(redo, &QAction::triggered, &stack, &QUndoStack::redo);
+    connect(&stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
     menu_.insert("mnuredo", redo);
+    connect(&stack, &QUndoStack::indexChanged, this, &frmmain::nameUndoRedo);
+    connect(&stack, &QUndoStack::undoTextChanged, this, &frmmain::nameUndoRedo);
+    connect(&stack, &QUndoStack::redoTextChanged, this, &frmmain::nameUndoRedo);
     QAction* line = editMenu_->addSeparator();
     line->setObjectName("mnut2");
     menu_.insert("mnut2", line);
-    QAction* reload = editMenu_->addAction(QStringLiteral("Read again from disk"));
+    QAction* reload = editMenu_->addAction(QString());
     reload->setObjectName("mnureload");
     reload->setShortcut(QKeySequence(Qt::Key_F5));
     reload->setEnabled(false);  // there is nothing to read before a pick
@@ -267,7 +288,7 @@ QComboBox* frmmain::createComboBox(const ControlSpec&, QWidget* container)
 
 QCheckBox* frmmain::createCheckBox(const ControlSpec& spec, QWidget* container)
 {
-    auto* box = new QCheckBox(QString::fromUtf8(spec.caption), container);
+    auto* box = new QCheckBox(tr(spec.caption), container);
     box->setChecked(spec.checked);
     if (std::strcmp(spec.name, "chkback") == 0)
         chkback_ = box;
@@ -276,7 +297,7 @@ QCheckBox* frmmain::createCheckBox(const ControlSpec& spec, QWidget* container)
 
 QPushButton* frmmain::createButton(const ControlSpec& spec, QWidget* container)
 {
-    auto* button = new QPushButton(QString::fromUtf8(spec.caption), container);
+    auto* button = new QPushButton(tr(spec.caption), container);
     if (std::strcmp(spec.name, "cmdsave") == 0)
         cmdsave_ = button;
     else if (std::strcmp(spec.name, "cmdloadback") == 0)
@@ -288,7 +309,7 @@ ImageControl* frmmain::createImage(const ControlSpec& spec, QWidget* container)
 {
     auto* image = new ImageControl(container);
     image->setPicture(placeholder_);
-    image->setAccessibleName(quicksaveOr(spec.index, "Slot %1"));
+    image->setAccessibleName(thumbnailName(spec.index));
     // The thumbnails are one stop of the Tab key; setTabOrder() makes the first one that stop.
     image->setFocusPolicy(Qt::ClickFocus);
     imgsave_.at(spec.index) = image;
@@ -297,7 +318,7 @@ ImageControl* frmmain::createImage(const ControlSpec& spec, QWidget* container)
 
 QLabel* frmmain::createLabel(const ControlSpec& spec, QWidget* container)
 {
-    auto* label = new QLabel(QString::fromUtf8(spec.caption), container);
+    auto* label = new QLabel(tr(spec.caption), container);
     if (std::strcmp(spec.name, "Label1") == 0) {
         quicksaveLabel_ = label;
         colourQuicksaveLabel();
@@ -323,6 +344,73 @@ void frmmain::changeEvent(QEvent* event)
     // A new palette (the desktop's colour scheme changed): a readable blue for it.
     if (event->type() == QEvent::PaletteChange && quicksaveLabel_)
         colourQuicksaveLabel();
+    // Another language chosen: the whole window speaks it at once.
+    if (event->type() == QEvent::LanguageChange && controller_)
+        retranslateUi();
+}
+
+void frmmain::retranslateUi()
+{
+    // The title marks edits that Save has not written.
+    setWindowTitle(appTitle() + QStringLiteral(" " VANDRALIS_VERSION "[*]"));
+    fileMenu_->setTitle(tr("File"));
+    menu_.value("mnupath")->setText(tr("Select Vandralis path"));
+    menu_.value("mnurestore")->setText(tr("Restore points..."));
+    menu_.value("mnuend")->setText(tr("Close"));
+    editMenu_->setTitle(tr("Edit"));
+    menu_.value("mnureload")->setText(tr("Read again from disk"));
+    for (const ControlSpec& spec : mainWindowLayout())
+        showDesignText(spec);
+    // After the fields' names, which Undo and Redo name.
+    nameUndoRedo();
+    showGameFolder();
+    // The texts the commands gave: the group's caption, the thumbnails' descriptions, why a
+    // field is unavailable, what is wrong with a number.
+    controller_->retranslate();
+}
+
+void frmmain::showDesignText(const ControlSpec& spec)
+{
+    QWidget* w = control(spec.name, spec.index);
+    if (spec.field) {
+        FieldControl& field = fields_.at(field_index(spec.field));
+        field.name = tr(field.englishName);
+        w->setAccessibleName(field.name);
+    }
+    const QString text = tr(spec.caption);
+    switch (spec.kind) {
+    case ControlKind::Powerframe:
+        // The savegame's group is captioned by the commands.
+        if (w != pfsavegame_)
+            host_.setProperty(*w, "Caption", text);
+        break;
+    case ControlKind::PfLabel: host_.setProperty(*w, "Caption", text); break;
+    case ControlKind::CheckBox:
+    case ControlKind::CommandButton: {
+        auto* button = static_cast<QAbstractButton*>(w);
+        button->setText(text);
+        // A longer text than the design's widens its control to the right, where the design
+        // leaves room, rather than being cut; the design's own texts fit their width.
+        const int designed = twipsToPixels(spec.width);
+        button->resize(std::max(designed, button->sizeHint().width()), button->height());
+        break;
+    }
+    case ControlKind::Label: static_cast<QLabel*>(w)->setText(text); break;
+    case ControlKind::Image: w->setAccessibleName(thumbnailName(spec.index)); break;
+    case ControlKind::TextBox:  // a value, not a text of the design
+    case ControlKind::ComboBox:
+    case ControlKind::PictureBox: break;
+    }
+}
+
+void frmmain::nameUndoRedo()
+{
+    const int undone = history_.undoField();
+    const int redone = history_.redoField();
+    menu_.value("mnuundo")->setText(
+        undone < 0 ? tr("Undo") : tr("Undo %1").arg(fields_.at(std::size_t(undone)).name));
+    menu_.value("mnuredo")->setText(
+        redone < 0 ? tr("Redo") : tr("Redo %1").arg(fields_.at(std::size_t(redone)).name));
 }
 
 void frmmain::createControls()
@@ -366,7 +454,8 @@ void frmmain::createControls()
         }
         if (field) {
             field->widget = widget;
-            field->name = QString::fromUtf8(spec.accessibleName);
+            field->englishName = spec.accessibleName;
+            field->name = tr(spec.accessibleName);
             widget->setAccessibleName(field->name);
         }
 
@@ -463,6 +552,8 @@ void frmmain::wireEvents()
         controller_->mnupath_Click();
         showGameFolder();
     });
+    connect(menu_.value("mnusellang"), &QAction::triggered, this,
+            [this] { controller_->mnusellang_Click(); });
     connect(menu_.value("mnuend"), &QAction::triggered, this,
             [this] { controller_->mnuend_Click(); });
     connect(menu_.value("mnurestore"), &QAction::triggered, this,

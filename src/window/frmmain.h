@@ -110,6 +110,13 @@ private:
     void colourQuicksaveLabel();
     // Says in the tip of "Select Vandralis path" which game folder is in use.
     void showGameFolder();
+    // Every text of the window in the language in use: the title, the menus, the captions, the
+    // fields' names for screen readers, and what the controller gave the window.
+    void retranslateUi();
+    // The design's text of `spec`, translated, where its control shows it.
+    void showDesignText(const ControlSpec& spec);
+    // Undo and Redo name the field of their step.
+    void nameUndoRedo();
 
     ControlHost host_;
     std::unique_ptr<SavegameController> controller_;
@@ -128,6 +135,7 @@ private:
         QLineEdit* text = nullptr;
         QCheckBox* flag = nullptr;
         QComboBox* choice = nullptr;
+        const char* englishName = nullptr;  // the design's, translated into `name`
         QString name;
         QString unavailable;  // why the field is unavailable; empty while it is offered
         QString warning;      // what is wrong with its number

@@ -1,5 +1,6 @@
 #include "window/layout_table.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -21,48 +22,57 @@ namespace {
 using K = ControlKind;
 
 // clang-format off
-// name, index, kind, container, container index, left, top, width, height, caption or text,
-// enabled, checked, the value shown, what a screen reader calls it
-const ControlSpec kFieldsAndButtons[] = {
-    {"pfsavegame", -1, K::Powerframe, "frmmain", -1, 120, 3840, 7695, 4095, "Savegame - Nothing"},
-    {"pfisland",   -1, K::Powerframe, "pfsavegame", -1, 4080, 240, 3495, 975, "Island"},
-    {"txt", 13, K::TextBox, "pfisland", -1, 1080, 240,  495, 285, "000", true, false, "islandPosX", "Island position X"},
-    {"lbl", 17, K::PfLabel, "pfisland", -1,  120, 240,  600, 195, "Position:"},
-    {"txt", 12, K::TextBox, "pfisland", -1, 1920, 240,  495, 285, "000", true, false, "islandPosY", "Island position Y"},
-    {"txt", 11, K::TextBox, "pfisland", -1, 2760, 240,  495, 285, "000", true, false, "islandPosZ", "Island position Z"},
-    {"lbl", 16, K::PfLabel, "pfisland", -1,  840, 240,  150, 195, "X:"},
-    {"lbl", 15, K::PfLabel, "pfisland", -1, 1680, 240,  150, 195, "Y:"},
-    {"lbl", 14, K::PfLabel, "pfisland", -1, 2520, 240,  150, 195, "Z:"},
-    {"txt",  9, K::TextBox, "pfisland", -1,  840, 600, 2535, 285, "000", true, false, "islandDirection", "Island direction"},
-    {"lbl", 11, K::PfLabel, "pfisland", -1,  120, 600,  675, 195, "Direction:"},
-    {"pfchar", -1, K::Powerframe, "pfsavegame", -1, 120, 1200, 3855, 2775, "Char"},
-    {"lbl", 10, K::PfLabel,  "pfchar", -1,  120, 1320,  675, 195, "Direction:"},
-    {"txt",  8, K::TextBox,  "pfchar", -1,  960, 1320, 2775, 285, "000", true, false, "charDirection", "Character direction"},
-    {"cbo", -1, K::ComboBox, "pfchar", -1, 1080, 2280, 2655, 315, "", true, false, "charBackpack", "Backpack"},
-    {"lbl",  9, K::PfLabel,  "pfchar", -1,  120, 2280,  780, 195, "Backpack:"},
-    {"txt",  7, K::TextBox,  "pfchar", -1, 1680, 1920, 2055, 285, "", true, false, "charMaxArtefacts", "Max artefacts"},
-    {"lbl",  8, K::PfLabel,  "pfchar", -1,  120, 1920, 1410, 195, "Max artefacts(1-12):"},
-    {"chk", -1, K::CheckBox, "pfchar", -1,  120, 1560,  855, 255, "Can fly", true, false, "charCanFly", "Can fly"},
-    {"lbl",  7, K::PfLabel,  "pfchar", -1, 2520,  960,  150, 195, "Z:"},
-    {"lbl",  6, K::PfLabel,  "pfchar", -1, 1680,  960,  150, 195, "Y:"},
-    {"lbl",  5, K::PfLabel,  "pfchar", -1,  840,  960,  150, 195, "X:"},
-    {"txt",  6, K::TextBox,  "pfchar", -1, 2760,  960,  495, 285, "000", true, false, "charPosZ", "Character position Z"},
-    {"txt",  5, K::TextBox,  "pfchar", -1, 1920,  960,  495, 285, "000", true, false, "charPosY", "Character position Y"},
-    {"lbl",  4, K::PfLabel,  "pfchar", -1,  120,  960,  600, 195, "Position:"},
-    {"txt",  4, K::TextBox,  "pfchar", -1, 1080,  960,  495, 285, "000", true, false, "charPosX", "Character position X"},
-    {"lbl",  3, K::PfLabel,  "pfchar", -1,  120,  240,  870, 195, "Max energy:"},
-    {"txt",  3, K::TextBox,  "pfchar", -1, 1080,  240, 2655, 285, "0", true, false, "charMaxEnergy", "Max energy"},
-    {"lbl",  2, K::PfLabel,  "pfchar", -1,  120,  600,  540, 195, "Energy:"},
-    {"txt",  2, K::TextBox,  "pfchar", -1,  840,  600, 2895, 285, "0", true, false, "charEnergy", "Energy"},
-    {"pfalg", -1, K::Powerframe, "pfsavegame", -1, 120, 240, 3855, 975, "Main"},
-    {"txt",  1, K::TextBox, "pfalg", -1,  960, 600, 2775, 285, "", true, false, "objective", "Objective"},
-    {"lbl",  1, K::PfLabel, "pfalg", -1,  120, 600,  720, 195, "Objective:"},
-    {"txt",  0, K::TextBox, "pfalg", -1, 1080, 240, 2655, 285, "", true, false, "timeOfDay", "Time of day"},
-    {"lbl",  0, K::PfLabel, "pfalg", -1,  120, 240,  870, 195, "Time of day:"},
-    {"cmdloadback", -1, K::CommandButton, "pfsavegame", -1, 4560, 3600, 1455, 375, "Load backup", false},
-    {"chkback",     -1, K::CheckBox,      "pfsavegame", -1, 6120, 3240, 1455, 255, "Create backup", true, true},
-    {"cmdsave",     -1, K::CommandButton, "pfsavegame", -1, 6120, 3600, 1455, 375, "Save", false},
-    {"pfsaves", -1, K::Powerframe, "frmmain", -1, 120, 120, 7695, 3615, "Savegames"},
+// The design, its texts in English: lupdate finds them here, and the window shows them
+// translated in its own context.
+struct Design {
+    Q_DECLARE_TR_FUNCTIONS(vandralis::frmmain)
+
+public:
+    // name, index, kind, container, container index, left, top, width, height, caption or text,
+    // enabled, checked, the value shown, what a screen reader calls it
+    static constexpr ControlSpec kFieldsAndButtons[] = {
+        // The commands caption this group (translated there).
+        {"pfsavegame", -1, K::Powerframe, "frmmain", -1, 120, 3840, 7695, 4095, "Savegame - Nothing"},
+        {"pfisland",   -1, K::Powerframe, "pfsavegame", -1, 4080, 240, 3495, 975, QT_TR_NOOP("Island")},
+        {"txt", 13, K::TextBox, "pfisland", -1, 1080, 240,  495, 285, "000", true, false, "islandPosX", QT_TR_NOOP("Island position X")},
+        {"lbl", 17, K::PfLabel, "pfisland", -1,  120, 240,  600, 195, QT_TR_NOOP("Position:")},
+        {"txt", 12, K::TextBox, "pfisland", -1, 1920, 240,  495, 285, "000", true, false, "islandPosY", QT_TR_NOOP("Island position Y")},
+        {"txt", 11, K::TextBox, "pfisland", -1, 2760, 240,  495, 285, "000", true, false, "islandPosZ", QT_TR_NOOP("Island position Z")},
+        {"lbl", 16, K::PfLabel, "pfisland", -1,  840, 240,  150, 195, QT_TR_NOOP("X:")},
+        {"lbl", 15, K::PfLabel, "pfisland", -1, 1680, 240,  150, 195, QT_TR_NOOP("Y:")},
+        {"lbl", 14, K::PfLabel, "pfisland", -1, 2520, 240,  150, 195, QT_TR_NOOP("Z:")},
+        {"txt",  9, K::TextBox, "pfisland", -1,  840, 600, 2535, 285, "000", true, false, "islandDirection", QT_TR_NOOP("Island direction")},
+        {"lbl", 11, K::PfLabel, "pfisland", -1,  120, 600,  675, 195, QT_TR_NOOP("Direction:")},
+        {"pfchar", -1, K::Powerframe, "pfsavegame", -1, 120, 1200, 3855, 2775, QT_TR_NOOP("Char")},
+        {"lbl", 10, K::PfLabel,  "pfchar", -1,  120, 1320,  675, 195, QT_TR_NOOP("Direction:")},
+        {"txt",  8, K::TextBox,  "pfchar", -1,  960, 1320, 2775, 285, "000", true, false, "charDirection", QT_TR_NOOP("Character direction")},
+        {"cbo", -1, K::ComboBox, "pfchar", -1, 1080, 2280, 2655, 315, "", true, false, "charBackpack", QT_TR_NOOP("Backpack")},
+        {"lbl",  9, K::PfLabel,  "pfchar", -1,  120, 2280,  780, 195, QT_TR_NOOP("Backpack:")},
+        {"txt",  7, K::TextBox,  "pfchar", -1, 1680, 1920, 2055, 285, "", true, false, "charMaxArtefacts", QT_TR_NOOP("Max artefacts")},
+        {"lbl",  8, K::PfLabel,  "pfchar", -1,  120, 1920, 1410, 195, QT_TR_NOOP("Max artefacts(1-12):")},
+        {"chk", -1, K::CheckBox, "pfchar", -1,  120, 1560,  855, 255, QT_TR_NOOP("Can fly"), true, false, "charCanFly", QT_TR_NOOP("Can fly")},
+        {"lbl",  7, K::PfLabel,  "pfchar", -1, 2520,  960,  150, 195, QT_TR_NOOP("Z:")},
+        {"lbl",  6, K::PfLabel,  "pfchar", -1, 1680,  960,  150, 195, QT_TR_NOOP("Y:")},
+        {"lbl",  5, K::PfLabel,  "pfchar", -1,  840,  960,  150, 195, QT_TR_NOOP("X:")},
+        {"txt",  6, K::TextBox,  "pfchar", -1, 2760,  960,  495, 285, "000", true, false, "charPosZ", QT_TR_NOOP("Character position Z")},
+        {"txt",  5, K::TextBox,  "pfchar", -1, 1920,  960,  495, 285, "000", true, false, "charPosY", QT_TR_NOOP("Character position Y")},
+        {"lbl",  4, K::PfLabel,  "pfchar", -1,  120,  960,  600, 195, QT_TR_NOOP("Position:")},
+        {"txt",  4, K::TextBox,  "pfchar", -1, 1080,  960,  495, 285, "000", true, false, "charPosX", QT_TR_NOOP("Character position X")},
+        {"lbl",  3, K::PfLabel,  "pfchar", -1,  120,  240,  870, 195, QT_TR_NOOP("Max energy:")},
+        {"txt",  3, K::TextBox,  "pfchar", -1, 1080,  240, 2655, 285, "0", true, false, "charMaxEnergy", QT_TR_NOOP("Max energy")},
+        {"lbl",  2, K::PfLabel,  "pfchar", -1,  120,  600,  540, 195, QT_TR_NOOP("Energy:")},
+        {"txt",  2, K::TextBox,  "pfchar", -1,  840,  600, 2895, 285, "0", true, false, "charEnergy", QT_TR_NOOP("Energy")},
+        {"pfalg", -1, K::Powerframe, "pfsavegame", -1, 120, 240, 3855, 975, QT_TR_NOOP("Main")},
+        {"txt",  1, K::TextBox, "pfalg", -1,  960, 600, 2775, 285, "", true, false, "objective", QT_TR_NOOP("Objective")},
+        {"lbl",  1, K::PfLabel, "pfalg", -1,  120, 600,  720, 195, QT_TR_NOOP("Objective:")},
+        {"txt",  0, K::TextBox, "pfalg", -1, 1080, 240, 2655, 285, "", true, false, "timeOfDay", QT_TR_NOOP("Time of day")},
+        {"lbl",  0, K::PfLabel, "pfalg", -1,  120, 240,  870, 195, QT_TR_NOOP("Time of day:")},
+        {"cmdloadback", -1, K::CommandButton, "pfsavegame", -1, 4560, 3600, 1455, 375, QT_TR_NOOP("Load backup"), false},
+        {"chkback",     -1, K::CheckBox,      "pfsavegame", -1, 6120, 3240, 1455, 255, QT_TR_NOOP("Create backup"), true, true},
+        {"cmdsave",     -1, K::CommandButton, "pfsavegame", -1, 6120, 3600, 1455, 375, QT_TR_NOOP("Save"), false},
+        {"pfsaves", -1, K::Powerframe, "frmmain", -1, 120, 120, 7695, 3615, QT_TR_NOOP("Savegames")},
+    };
+    static constexpr const char* kQuicksaveCaption = QT_TR_NOOP("Quicksave ^");
 };
 
 const TabStop kTabOrder[] = {
@@ -112,7 +122,8 @@ std::vector<TabStop> buildReadingOrder()
 // the first; picsave(20) also holds "Quicksave ^", below its image.
 std::vector<ControlSpec> buildLayout()
 {
-    std::vector<ControlSpec> layout(std::begin(kFieldsAndButtons), std::end(kFieldsAndButtons));
+    std::vector<ControlSpec> layout(std::begin(Design::kFieldsAndButtons),
+                                    std::end(Design::kFieldsAndButtons));
     constexpr int kQuicksave = kThumbnailCount - 1;
     constexpr int kLabelTop = 930, kLabelHeight = 195;
     for (int i = kQuicksave; i >= 0; --i) {
@@ -124,7 +135,7 @@ std::vector<ControlSpec> buildLayout()
             {"picsave", i, K::PictureBox, "pfsaves", -1, place.left, place.top, 975, height, ""});
         if (i == kQuicksave)
             layout.push_back({"Label1", -1, K::Label, "picsave", i, 0, kLabelTop, 900, kLabelHeight,
-                              "Quicksave ^"});
+                              Design::kQuicksaveCaption});
         layout.push_back(
             {"imgsave", i, K::Image, "picsave", i, 0, 0, kThumbnailTwips, kThumbnailTwips, ""});
     }
@@ -224,7 +235,7 @@ double captionOverflow(const QFont& font)
 {
     const QFontMetrics metrics(font);
     double overflow = 0;
-    for (const ControlSpec& spec : kFieldsAndButtons) {
+    for (const ControlSpec& spec : Design::kFieldsAndButtons) {
         if (spec.kind != ControlKind::PfLabel)
             continue;
         const QString caption = QString::fromUtf8(spec.caption);

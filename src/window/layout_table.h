@@ -23,7 +23,9 @@ enum class ControlKind {
 };
 
 // One control of the main window as designed. Positions and sizes are twips from the top-left
-// corner of the container. `index` is the control-array index, -1 for a single control.
+// corner of the container. `index` is the control-array index, -1 for a single control. The
+// captions and the names for screen readers are the English texts; the window shows them
+// translated (the context of frmmain). A text box's initial text is a value and stays as it is.
 struct ControlSpec {
     const char* name;
     int index;

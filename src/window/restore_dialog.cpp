@@ -33,15 +33,15 @@ QString cut(const QString& value)
 QString changesText(const RestoreChoice& point, bool whole)
 {
     if (point.sameAsNow)
-        return QStringLiteral("The same as the savegame now");
+        return RestoreDialog::tr("The same as the savegame now");
     if (point.changes.empty())
-        return QStringLiteral("No value differs; other lines do");
+        return RestoreDialog::tr("No value differs; other lines do");
     QStringList changes;
     for (const RestoreChange& change : point.changes)
-        changes << QStringLiteral("%1 %2 (now %3)")
+        changes << RestoreDialog::tr("%1 %2 (now %3)")
                        .arg(change.field, whole ? change.after : cut(change.after),
                             whole ? change.now : cut(change.now));
-    return QStringLiteral("After restoring: ") + changes.join(QStringLiteral("; "));
+    return RestoreDialog::tr("After restoring: %1").arg(changes.join(QStringLiteral("; ")));
 }
 
 // The point's time, what made it, and whether it is the savegame as first found.
@@ -49,7 +49,7 @@ QString headline(const RestoreChoice& point)
 {
     QString line = point.time + QStringLiteral(" \u2014 ") + point.trigger;
     if (point.firstFound)
-        line += QStringLiteral(" \u2014 the savegame as first found");
+        line += QStringLiteral(" \u2014 ") + RestoreDialog::tr("the savegame as first found");
     return line;
 }
 
@@ -59,21 +59,20 @@ RestoreDialog::RestoreDialog(const QString& savegame, const std::vector<RestoreC
                              QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Restore points of %1").arg(savegame));
+    setWindowTitle(tr("Restore points of %1").arg(savegame));
     setObjectName(QStringLiteral("restoreDialog"));
 
     auto* intro = new QLabel(
-        QStringLiteral("%1 as it was before each change this editor or vandralis-save made, "
-                       "newest first, with what its values would be after restoring it. "
-                       "Restoring one asks first, and keeps the savegame as it is now as a "
-                       "restore point too.")
+        tr("%1 as it was before each change this editor or vandralis-save made, newest first, "
+           "with what its values would be after restoring it. Restoring one asks first, and "
+           "keeps the savegame as it is now as a restore point too.")
             .arg(savegame),
         this);
     intro->setWordWrap(true);
 
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("restorePoints"));
-    list_->setAccessibleName(QStringLiteral("Restore points"));
+    list_->setAccessibleName(tr("Restore points"));
     list_->setIconSize(kThumbnail);
     list_->setWordWrap(true);
     list_->setUniformItemSizes(false);
@@ -102,8 +101,8 @@ RestoreDialog::RestoreDialog(const QString& savegame, const std::vector<RestoreC
     list_->setCurrentRow(0);
 
     auto* buttons = new QDialogButtonBox(this);
-    restore_ = buttons->addButton(QStringLiteral("Restore"), QDialogButtonBox::AcceptRole);
-    QPushButton* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+    restore_ = buttons->addButton(tr("Restore"), QDialogButtonBox::AcceptRole);
+    QPushButton* close = buttons->addButton(tr("Close"), QDialogButtonBox::RejectRole);
     restore_->setDefault(true);
     restore_->setAutoDefault(true);
     close->setAutoDefault(false);

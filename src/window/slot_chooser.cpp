@@ -27,7 +27,7 @@ SlotChooser::SlotChooser(const QString& title, const QString& prompt,
 
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("slots"));
-    list_->setAccessibleName(QStringLiteral("Slots"));
+    list_->setAccessibleName(tr("Slots"));
     list_->setIconSize(kPicture);
     intro->setBuddy(list_);
     for (const SlotChoice& choice : choices) {
@@ -50,7 +50,7 @@ SlotChooser::SlotChooser(const QString& title, const QString& prompt,
     }
 
     auto* buttons = new QDialogButtonBox(this);
-    choose_ = buttons->addButton(QStringLiteral("Choose"), QDialogButtonBox::AcceptRole);
+    choose_ = buttons->addButton(tr("Choose"), QDialogButtonBox::AcceptRole);
     QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
     choose_->setDefault(true);
     choose_->setAutoDefault(true);

@@ -1,5 +1,6 @@
 #include "window/thumbnail_menu.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 
 #include "savefiles/savegame_controller.h"
@@ -23,11 +24,12 @@ QMenu* popUpThumbnailMenu(QWidget* parent, SavegameController& controller, int i
         QObject::connect(action, &QAction::triggered, menu,
                          [&controller, index, command] { (controller.*command)(index); });
     };
-    add("mnucopyslot", QStringLiteral("Copy to slot\u2026"), holds,
+    add("mnucopyslot", QCoreApplication::translate("ThumbnailMenu", "Copy to slot\u2026"), holds,
         &SavegameController::copyToSlot);
-    add("mnuswapslot", QStringLiteral("Swap with slot\u2026"), true,
+    add("mnuswapslot", QCoreApplication::translate("ThumbnailMenu", "Swap with slot\u2026"), true,
         &SavegameController::swapWithSlot);
-    add("mnutrash", QStringLiteral("Move to trash"), holds, &SavegameController::moveToTrash);
+    add("mnutrash", QCoreApplication::translate("ThumbnailMenu", "Move to trash"), holds,
+        &SavegameController::moveToTrash);
     menu->popup(globalPos);
     return menu;
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "savefiles/savegame_controller.h"
+#include "window/language_window.h"
 #include "window/restore_dialog.h"
 #include "window/slot_chooser.h"
 
@@ -39,18 +40,27 @@ std::uint64_t WidgetDialogs::chooseRestorePoint(const QString& savegame,
     return dialog.exec() == QDialog::Accepted ? dialog.chosen() : 0;
 }
 
+void WidgetDialogs::chooseLanguage(const QString& current,
+                                   const std::function<void(const QString&)>& choose)
+{
+    LanguageWindow window(current, parent_);
+    QObject::connect(&window, &LanguageWindow::languageChosen, &window, choose);
+    window.exec();
+}
+
 bool WidgetDialogs::waitingFor(const QString& file, const QString& who)
 {
     if (!waiting_) {
         // A busy bar with Cancel; shown only should the wait last a moment, so a writer that
         // finishes at once makes nothing flash.
         waiting_ = std::make_unique<QProgressDialog>(parent_);
-        waiting_->setWindowTitle(kAppTitle);
+        waiting_->setWindowTitle(appTitle());
         waiting_->setRange(0, 0);
         waiting_->setMinimumDuration(300);
         waiting_->setWindowModality(Qt::WindowModal);
-        waiting_->setLabelText(QStringLiteral("Waiting for %1 to finish writing %2...")
-                                   .arg(who.isEmpty() ? QStringLiteral("the game") : who, file));
+        waiting_->setLabelText(who.isEmpty()
+                                   ? tr("Waiting for the game to finish writing %1...").arg(file)
+                                   : tr("Waiting for %1 to finish writing %2...").arg(who, file));
         waiting_->setValue(0);
     }
     QCoreApplication::processEvents();

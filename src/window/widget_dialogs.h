@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QProgressDialog>
 #include <QWidget>
 
@@ -12,6 +13,8 @@ namespace vandralis {
 // The real message boxes and folder chooser (the shell's on Windows, FolderChooser elsewhere),
 // owned by `parent` (may be null: the first-run prompt comes before the window is shown).
 class WidgetDialogs : public Dialogs {
+    Q_DECLARE_TR_FUNCTIONS(WidgetDialogs)
+
 public:
     explicit WidgetDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
@@ -27,6 +30,8 @@ public:
     QString chooseFolder(const QString& prompt, const FoundFolders& found) override;
     std::uint64_t chooseRestorePoint(const QString& savegame,
                                      const std::vector<RestoreChoice>& points) override;
+    void chooseLanguage(const QString& current,
+                        const std::function<void(const QString&)>& choose) override;
 
 private:
     QWidget* parent_;

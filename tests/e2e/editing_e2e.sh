@@ -64,6 +64,10 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # The restore points the saves keep go to the test's own data folder.
 export XDG_DATA_HOME=$work/data
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# The editor speaks the system's language, or one chosen before: these checks read its English
+# texts, whatever the machine's language and whatever its user chose.
+export LC_ALL=C.UTF-8 XDG_CONFIG_HOME=$work/config
+unset LANGUAGE
 
 # A window manager, as on a desktop: it gives the focus to the window activated and to the
 # message boxes that come up, and lets menus take the keyboard.

@@ -40,6 +40,10 @@ work=$(mktemp -d)
 chmod 755 "$work"
 # The restore points the saves keep go to the test's own data folder.
 export XDG_DATA_HOME=$work/data
+# The editor speaks the system's language, or one chosen before: these checks read its English
+# texts, whatever the machine's language and whatever its user chose.
+export LC_ALL=C.UTF-8 XDG_CONFIG_HOME=$work/config
+unset LANGUAGE
 pid=
 cleanup() {
   if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi

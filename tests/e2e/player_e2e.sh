@@ -60,6 +60,10 @@ fail() {
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# The editor speaks the system's language, or one chosen before: these checks read its English
+# texts, whatever the machine's language and whatever its user chose.
+export LC_ALL=C.UTF-8 XDG_CONFIG_HOME=$work/config
+unset LANGUAGE
 
 mkdir -p "$work/program"
 cp "$build/vandralis-editor" "$work/program/vandralis-editor"

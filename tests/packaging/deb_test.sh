@@ -2,8 +2,9 @@
 # Builds the Debian package with CPack, unpacks it into a temporary root with dpkg-deb -x and
 # checks what a packager and a user meet: lintian (-EIL +pedantic) without an error or a
 # warning, the same bytes from a second build, the files in their places, the desktop file,
-# the AppStream metainfo and the manual pages clean under their validators, the changelog of
-# this version, the dependencies, the license, and the unpacked programs running from there.
+# the AppStream metainfo (both with their German names) and the manual pages clean under their
+# validators, the changelog of this version, the dependencies and recommendations, the license,
+# and the unpacked programs running from there.
 #
 # Usage: deb_test.sh BUILD_DIR SOURCE_DIR
 # Exits 77 (skipped) when a tool it needs is missing (./test.sh installs them all).
@@ -50,6 +51,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
+# Qt's German for its buttons and the file dialog, where a German player installs it.
+[[ $(dpkg-deb -f "$deb" Recommends) == *qt6-translations-l10n* ]] ||
+  fail "Recommends lacks qt6-translations-l10n: $(dpkg-deb -f "$deb" Recommends)"
 [ "$(dpkg-deb -f "$deb" Package)" = vandralis-editor ] || fail "the package is not vandralis-editor"
 [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "the section is not utils"
 dpkg-deb -f "$deb" Description | grep -q 'GPL-3.0-or-later' || fail "the description names no license"
@@ -88,6 +92,13 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >"$wo
   { cat "$work/as.log"; fail "appstreamcli validate"; }
 grep -q '<screenshot type="default">' "$root/usr/share/metainfo/$id.metainfo.xml" ||
   fail "the metainfo shows no screenshot"
+# A German desktop names and describes the editor in German.
+for key in 'Name[de]=Vandralis Spielstand-Editor' 'GenericName[de]=Spielstand-Editor' 'Comment[de]='; do
+  grep -qF "$key" "$root/usr/share/applications/$id.desktop" || fail "the desktop file lacks $key"
+done
+for element in '<name xml:lang="de">' '<summary xml:lang="de">'; do
+  grep -qF "$element" "$root/usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo lacks $element"
+done
 for page in vandralis-save vandralis-editor; do
   warnings=$(zcat "$root/usr/share/man/man1/$page.1.gz" | groff -man -Tutf8 -ww -z 2>&1)
   [ -z "$warnings" ] || fail "the manual page $page(1): $warnings"

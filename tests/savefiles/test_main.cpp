@@ -3,8 +3,11 @@
 
 #include <QCoreApplication>
 
+#include "qt_support.h"
+
 int main(int argc, char** argv)
 {
+    vandralis::test::runAsOnAnEnglishSystem();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -18,12 +18,22 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "savefiles/editor_ui.h"
 #include "savefiles/settings_file.h"
 #include "script/save_values.h"
 
 namespace vandralis::test {
+
+// With no language chosen and no Language.dat the editor speaks the system's: the tests, which
+// read its English texts, run as on an English system, whatever the machine's. Called before
+// the application object is made; the tests of German choose it as a player does.
+inline void runAsOnAnEnglishSystem()
+{
+    qunsetenv("LANGUAGE");
+    qputenv("LC_ALL", "C.UTF-8");
+}
 
 // A savegame script as the game writes it, CR LF, with the values given; every value line is
 // surrounded by lines the editor does not touch.
@@ -150,9 +160,10 @@ private:
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind;  // "inform", "warn", "confirm", "chooser"
+        QString kind;  // "inform", "warn", "confirm", "chooser", "language", ...
         QString title;
         QString text;
+        QString accept = {};  // the answer that is not Cancel, of a question
     };
 
     std::deque<QString> folderAnswers;
@@ -181,9 +192,9 @@ public:
     {
         shown.push_back({"warn", title, text});
     }
-    bool confirm(const QString& title, const QString& text, const QString&) override
+    bool confirm(const QString& title, const QString& text, const QString& accept) override
     {
-        shown.push_back({"confirm", title, text});
+        shown.push_back({"confirm", title, text, accept});
         if (whileAsking)
             whileAsking();
         if (confirmAnswers.empty())
@@ -222,6 +233,17 @@ public:
         return restoreAnswer >= 0 && restoreAnswer < static_cast<int>(points.size())
                    ? points[static_cast<std::size_t>(restoreAnswer)].id
                    : 0;
+    }
+    // What the player chooses in the language window at its next opening, in order; each
+    // choice is passed on as the window passes it, and the window is then closed.
+    QStringList languageChoices;
+    void chooseLanguage(const QString& current,
+                        const std::function<void(const QString&)>& choose) override
+    {
+        shown.push_back({"language", {}, current});
+        const QStringList choices = std::exchange(languageChoices, {});
+        for (const QString& lang : choices)
+            choose(lang);
     }
     // How many times the editor said it was waiting for a writer, and after how many it is
     // cancelled (-1: never).

@@ -374,7 +374,7 @@ TEST_F(Window, TheFileMenuHoldsItsEntriesWithoutShortcuts)
     EXPECT_EQ(items[0]->text(), "Select Vandralis path");
     EXPECT_EQ(items[1]->objectName(), "mnusellang");
     EXPECT_EQ(items[1]->text(), QString::fromUtf8("Sprache wählen"));
-    EXPECT_FALSE(items[1]->isEnabled());
+    EXPECT_TRUE(items[1]->isEnabled()) << "it opens the language window";
     // Restore points are of a picked savegame: none is picked at start.
     EXPECT_EQ(items[2]->objectName(), "mnurestore");
     EXPECT_EQ(items[2]->text(), "Restore points...");
