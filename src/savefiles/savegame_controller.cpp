@@ -873,7 +873,8 @@ void SavegameController::mnurestore_Click()
     const QString question =
         tr("Restore %1 to its restore point of %2?\nThe savegame as it is now is kept as a "
            "restore point first; edits not saved are dropped.")
-            .arg(slotDisplayName(slotnr_), choice->time);
+            .arg(slotnr_ == kQuicksaveSlot ? tr("the quick-save") : tr("Slot %1").arg(slotnr_),
+                 choice->time);
     if (!dialogs_.confirm(appTitle(), question, tr("Restore")))
         return;
 
