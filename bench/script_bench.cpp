@@ -19,13 +19,14 @@
 #include <vector>
 
 #include "generated_script.h"
-#include "script/file_io.h"
+#include "safefile/file_io.h"
 #include "script/reader.h"
-#include "script/restore_points.h"
+#include "restorepoints/restore_points.h"
 #include "script/save_lines.h"
 #include "script/save_values.h"
-#include "script/script_edit.h"
+#include "safefile/script_edit.h"
 #include "script/writer.h"
+#include "savegame/savegame_io.h"
 
 namespace {
 

@@ -35,10 +35,11 @@
 
 #include "controls/twips.h"
 #include "script/reader.h"
-#include "script/restore_points.h"
+#include "restorepoints/restore_points.h"
 #include "window/restore_dialog.h"
 #include "window/frmmain.h"
 #include "window/widget_dialogs.h"
+#include "savegame/savegame_io.h"
 
 namespace {
 

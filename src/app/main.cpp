@@ -15,7 +15,7 @@
 
 #include "app_info.h"
 #include "savefiles/settings_file.h"
-#include "script/temporary_file.h"
+#include "safefile/temporary_file.h"
 #include "window/frmmain.h"
 #include "window/widget_dialogs.h"
 

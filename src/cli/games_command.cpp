@@ -5,7 +5,7 @@
 #include "cli/commands.h"
 #include "cli/json_output.h"
 #include "gamefind/game_search.h"
-#include "script/restore_points.h"
+#include "restorepoints/restore_points.h"
 
 namespace vandralis::cli {
 

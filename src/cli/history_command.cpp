@@ -8,11 +8,11 @@
 #include "cli/commands.h"
 #include "cli/json_output.h"
 #include "script/cp1252.h"
-#include "script/file_io.h"
+#include "safefile/file_io.h"
 #include "script/reader.h"
-#include "script/restore_points.h"
-#include "script/savegame_moves.h"
-#include "script/script_edit.h"
+#include "restorepoints/restore_points.h"
+#include "savegame/savegame_moves.h"
+#include "safefile/script_edit.h"
 #include "script/walk.h"
 
 namespace vandralis::cli {

@@ -9,7 +9,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "script/temporary_file.h"
+#include "safefile/temporary_file.h"
 
 #ifdef _WIN32
 // windows.h first: the headers of the shell build on it.

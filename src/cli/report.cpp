@@ -11,8 +11,8 @@
 
 #include "cli/commands.h"
 #include "script/cp1252.h"
-#include "script/file_io.h"
-#include "script/native_file.h"
+#include "safefile/file_io.h"
+#include "safefile/native_file.h"
 
 namespace vandralis::cli {
 

@@ -4,6 +4,7 @@
 #include "cli/json_output.h"
 #include "script/reader.h"
 #include "script/walk.h"
+#include "savegame/savegame_io.h"
 
 namespace vandralis::cli {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "script/file_io.h"
-#include "script/native_file.h"
-#include "script/restore_points.h"
-#include "script/savegame_moves.h"
+#include "safefile/file_io.h"
+#include "safefile/native_file.h"
+#include "restorepoints/restore_points.h"
+#include "savegame/savegame_moves.h"
 
 namespace vandralis::cli {
 

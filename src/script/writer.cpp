@@ -95,22 +95,17 @@ std::string render_script(const SaveValues& values, const SaveValues& asRead, Sa
     return text;
 }
 
-ScriptResult Save_save(ScriptEdit& Save, const SaveValues& values, const SaveValues& asRead,
-                       SaveLines& lines, const std::optional<std::filesystem::path>& backup,
-                       RestoreTrigger trigger)
+std::string render_script(const SaveValues& values, const SaveValues& asRead,
+                          const SaveLines& lines, RebuiltLines& rebuilt)
 {
-    if (auto check = check_writable(values, asRead, lines); !check) {
-        check.file = Save.path();
-        return check;
-    }
-    // The store takes the rewritten lines only once they are on disk: a failed Save tried again
-    // rebuilds the lines as read, not the lines it built the first time.
-    std::vector<std::pair<std::size_t, std::string>> rebuilt;
-    const std::string text = render(values, asRead, lines, rebuilt);
-    ScriptResult saved = Save.replace(text, backup, trigger);
-    if (saved)
-        take(lines, rebuilt);
-    return saved;
+    rebuilt.lines.clear();
+    return render(values, asRead, lines, rebuilt.lines);
+}
+
+void take_rebuilt(SaveLines& lines, RebuiltLines& rebuilt)
+{
+    take(lines, rebuilt.lines);
+    rebuilt.lines.clear();
 }
 
 }  // namespace vandralis

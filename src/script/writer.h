@@ -1,13 +1,12 @@
 #pragma once
 
-#include <filesystem>
-#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "script/result.h"
 #include "script/save_lines.h"
 #include "script/save_values.h"
-#include "script/script_edit.h"
 
 namespace vandralis {
 
@@ -28,15 +27,15 @@ ScriptResult check_new_value(const FieldDef& field, std::string_view bytes);
 // check_writable first.
 std::string render_script(const SaveValues& values, const SaveValues& asRead, SaveLines& lines);
 
-// Writes the edited values back into the script that `Save` has read, from the lines last read
-// (of that script, or of its backup): only the lines of values changed from `asRead` are
-// rebuilt. With `backup`, the script as `Save` read it is first put in place of that file.
-// Refuses (and touches nothing) when check_writable fails, and as ScriptEdit::replace does.
-// The store takes the rebuilt lines once they are on disk. `trigger` says what is saving, for
-// the restore point kept before.
-ScriptResult Save_save(ScriptEdit& Save, const SaveValues& values, const SaveValues& asRead,
-                       SaveLines& lines,
-                       const std::optional<std::filesystem::path>& backup = std::nullopt,
-                       RestoreTrigger trigger = RestoreTrigger::Save);
+// The lines a render rebuilt, kept aside: a writer gives them to the store (take_rebuilt) only
+// once the text is on disk, so that a failed save tried again rebuilds the lines as read.
+struct RebuiltLines {
+    std::vector<std::pair<std::size_t, std::string>> lines;
+};
+// The script text as render_script gives it, with the store left as it is and the rebuilt
+// lines in `rebuilt`.
+std::string render_script(const SaveValues& values, const SaveValues& asRead,
+                          const SaveLines& lines, RebuiltLines& rebuilt);
+void take_rebuilt(SaveLines& lines, RebuiltLines& rebuilt);
 
 }  // namespace vandralis

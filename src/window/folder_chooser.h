@@ -5,7 +5,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "savefiles/editor_ui.h"
+#include "editor/editor_ui.h"
 
 class QFileDialog;
 class QLabel;

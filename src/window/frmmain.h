@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "controls/control_host.h"
-#include "savefiles/editor_ui.h"
-#include "savefiles/savegame_controller.h"
+#include "editor/editor_ui.h"
+#include "editor/savegame_controller.h"
 #include "script/save_values.h"
 #include "window/field_history.h"
 #include "window/layout_table.h"

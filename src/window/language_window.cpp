@@ -5,7 +5,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "savefiles/language.h"
+#include "editor/language.h"
 
 namespace vandralis {
 

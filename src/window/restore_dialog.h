@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "savefiles/editor_ui.h"
+#include "editor/editor_ui.h"
 
 class QListWidget;
 class QPushButton;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "savefiles/editor_ui.h"
+#include "editor/editor_ui.h"
 
 class QListWidget;
 class QPushButton;

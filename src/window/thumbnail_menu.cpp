@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 
-#include "savefiles/savegame_controller.h"
+#include "editor/savegame_controller.h"
 
 namespace vandralis {
 

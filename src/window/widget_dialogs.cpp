@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "savefiles/savegame_controller.h"
+#include "editor/savegame_controller.h"
 #include "window/language_window.h"
 #include "window/restore_dialog.h"
 #include "window/slot_chooser.h"

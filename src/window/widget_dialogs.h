@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "savefiles/editor_ui.h"
+#include "editor/editor_ui.h"
 
 namespace vandralis {
 

@@ -24,14 +24,15 @@
 #include <system_error>
 #include <vector>
 
-#include "script/file_io.h"
+#include "safefile/file_io.h"
 #include "script/instrt.h"
-#include "script/native_file.h"
+#include "safefile/native_file.h"
 #include "script/reader.h"
-#include "script/script_edit.h"
+#include "safefile/script_edit.h"
 #include "script/save_lines.h"
 #include "script/save_values.h"
 #include "script/writer.h"
+#include "savegame/savegame_io.h"
 
 using namespace vandralis;
 

@@ -1,11 +1,12 @@
 #include "script/reader.h"
-#include "script/script_edit.h"
+#include "safefile/script_edit.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "support.h"
+#include "savegame/savegame_io.h"
 
 using namespace vandralis;
 using namespace vandralis::test;

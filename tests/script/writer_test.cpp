@@ -7,8 +7,9 @@
 
 #include "script/number_kind.h"
 #include "script/reader.h"
-#include "script/script_edit.h"
+#include "safefile/script_edit.h"
 #include "support.h"
+#include "savegame/savegame_io.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <utility>
 
-#include "savefiles/editor_ui.h"
+#include "editor/editor_ui.h"
 #include "savefiles/settings_file.h"
 #include "script/save_values.h"
 

@@ -14,6 +14,7 @@
 #include "window/frmmain.h"
 #include "window/image_control.h"
 #include "window_fixture.h"
+#include "savegame/savegame_io.h"
 
 namespace vandralis {
 namespace {

@@ -28,7 +28,7 @@
 #include "controls/powerframe.h"
 #include "controls/twips.h"
 #include "controls/vb_label.h"
-#include "savefiles/language.h"
+#include "editor/language.h"
 #include "window/frmmain.h"
 #include "window/language_window.h"
 #include "window/layout_table.h"
