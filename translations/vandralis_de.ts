@@ -610,6 +610,10 @@ Er ist als Wiederherstellungspunkt %1 von %2 gesichert: „vandralis-save restor
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
+    <message>
+        <source>Damaged, never restored: %1</source>
+        <translation>Beschädigt, wird nie wiederhergestellt: %1</translation>
+    </message>
 </context>
 <context>
     <name>vandralis::SlotChooser</name>

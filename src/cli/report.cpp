@@ -44,7 +44,12 @@ bool is_invisible(char32_t cp)
 std::string_view arrow()
 {
 #ifdef _WIN32
-    static const bool utf8 = GetConsoleOutputCP() == CP_UTF8;
+    // Everything this tool prints is UTF-8; only a console with another code page cannot show
+    // the arrow. Output into a pipe or a file is UTF-8 text like the rest.
+    static const bool utf8 = [] {
+        const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+        return GetFileType(out) != FILE_TYPE_CHAR || GetConsoleOutputCP() == CP_UTF8;
+    }();
 #else
     // The character set the locale (LC_ALL, LC_CTYPE, LANG) names; main() has set it.
     static const bool utf8 = [] {

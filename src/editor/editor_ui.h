@@ -79,6 +79,7 @@ struct RestoreChoice {
     bool firstFound = false;  // the first point kept: the savegame as the editor first found it
     std::vector<RestoreChange> changes;  // the values restoring it would change
     QImage thumbnail;     // as it was then; null where none was kept
+    QString damage;       // empty for a whole point; else what is wrong with it: never restored
 };
 
 // One slot as the slot chooser lists it.

@@ -805,35 +805,33 @@ QString shownValue(const FieldDef& field, const SaveValues& values)
 
 }  // namespace
 
-std::vector<RestoreChoice>
-SavegameController::restoreChoices(const std::vector<RestorePoint>& points, const std::string& now)
+std::vector<RestoreChoice> SavegameController::restoreChoices(const RestorePreview& preview)
 {
-    const SaveValues current = values_in(now);
     std::vector<RestoreChoice> choices;
-    for (const RestorePoint& point : points) {
-        std::string bytes;
-        std::string thumbnail;
-        // A damaged point is never restored.
-        if (!point.whole() || !points_.read(point, bytes, &thumbnail))
-            continue;
+    for (const PointPreview& p : preview.points) {
+        const RestorePoint& point = p.point;
         RestoreChoice choice;
         choice.id = point.id;
         const QDateTime kept = QDateTime::fromSecsSinceEpoch(point.time);
         choice.time = QLocale().toString(kept.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                       kept.time().toString(QStringLiteral("HH:mm:ss"));
         choice.trigger = triggerWords(point.trigger);
-        choice.sameAsNow = bytes == now;
         // Of each savegame the first point ever kept stays: the oldest listed.
-        choice.firstFound = &point == &points.back();
-        const SaveValues then = values_in(bytes);
-        const FieldMask changed = changed_fields(then, current);
+        choice.firstFound = &p == &preview.points.back();
+        // A damaged point is listed as such, and never restored.
+        choice.damage = QString::fromStdString(point.damage);
+        if (!point.whole()) {
+            choices.push_back(std::move(choice));
+            continue;
+        }
+        choice.sameAsNow = p.sameAsNow;
         for (std::size_t i = 0; i < kFieldCount; ++i)
-            if (changed.test(i))
-                choice.changes.push_back({ui_.fieldName(i), shownValue(kFields[i], then),
-                                          shownValue(kFields[i], current)});
-        if (!thumbnail.empty())
-            choice.thumbnail = QImage::fromData(reinterpret_cast<const uchar*>(thumbnail.data()),
-                                                static_cast<int>(thumbnail.size()));
+            if (p.changed.test(i))
+                choice.changes.push_back({ui_.fieldName(i), shownValue(kFields[i], p.values),
+                                          shownValue(kFields[i], preview.values)});
+        if (!p.thumbnail.empty())
+            choice.thumbnail = QImage::fromData(reinterpret_cast<const uchar*>(p.thumbnail.data()),
+                                                static_cast<int>(p.thumbnail.size()));
         choices.push_back(std::move(choice));
     }
     return choices;
@@ -845,31 +843,30 @@ void SavegameController::mnurestore_Click()
         return;
     const SlotFiles files = slotFiles(gamepath_, slotnr_);
     const std::filesystem::path script = toFsPath(files.script);
-    std::vector<RestorePoint> points;
-    std::string now;
-    ScriptResult listed = points_.list(script, points);
-    if (listed)
-        listed = read_file(script, now);
-    if (!listed) {
+    RestorePreview preview;
+    if (const ScriptResult listed = preview_restore(points_, script, preview); !listed) {
         dialogs_.warn(appTitle(), tr("Could not list the restore points of %1: %2.")
                                       .arg(nativePath(files.script), reasonOf(listed)));
         return;
     }
-    if (points.empty()) {
+    if (preview.points.empty()) {
         dialogs_.inform(appTitle(),
                         tr("%1 has no restore points yet: one is kept before every change the "
                            "editor or vandralis-save makes to it.")
                             .arg(slotDisplayName(slotnr_)));
         return;
     }
-    const std::vector<RestoreChoice> choices = restoreChoices(points, now);
+    const std::vector<RestoreChoice> choices = restoreChoices(preview);
     const std::uint64_t id = dialogs_.chooseRestorePoint(slotDisplayName(slotnr_), choices);
-    const auto chosen = std::find_if(points.begin(), points.end(),
-                                     [id](const RestorePoint& p) { return p.id == id; });
+    const PointPreview* chosen = preview.find(id);
     const auto choice = std::find_if(choices.begin(), choices.end(),
                                      [id](const RestoreChoice& c) { return c.id == id; });
-    if (id == 0 || chosen == points.end() || choice == choices.end())
+    if (id == 0 || !chosen || choice == choices.end())
         return;
+    if (const ScriptResult restorable = check_restorable(script, id, chosen); !restorable) {
+        warnSaveFailed(restorable, files.script, files.backup);
+        return;
+    }
     // Restoring replaces the savegame: one Enter too many must not do that unasked.
     const QString question =
         tr("Restore %1 to its restore point of %2?\nThe savegame as it is now is kept as a "
@@ -881,43 +878,35 @@ void SavegameController::mnurestore_Click()
 
     // Written as a Save writes, and the state it replaces kept as a point of its own, so a
     // restore can be undone the same way.
-    std::string bytes;
-    std::string thumbnail;
     const auto edit = makeEdit(files.script);
-    ScriptResult restored = points_.read(*chosen, bytes, &thumbnail);
-    if (restored) {
-        restored = edit->open();
-        dialogs_.doneWaiting();
-    }
     const std::optional<std::filesystem::path> backup =
         ui_.createBackupTicked() ? std::optional(toFsPath(files.backup)) : std::nullopt;
-    if (restored && edit->bytes() != bytes) {
-        const std::optional<ScriptResult> written = withoutPointIfAsked(
-            *edit, [&] { return edit->replace(bytes, backup, RestoreTrigger::Restore); });
-        if (!written)
-            return;  // the player chose not to restore without a restore point
-        restored = *written;
-    }
-    if (!restored) {
-        warnSaveFailed(restored, files.script, files.backup);
+    RestoreOutcome outcome;
+    const std::optional<ScriptResult> written = withoutPointIfAsked(*edit, [&] {
+        outcome = restore_point(*edit, *chosen, backup);
+        return outcome.script;
+    });
+    if (!written)
+        return;  // the player chose not to restore without a restore point
+    if (!outcome.script) {
+        warnSaveFailed(outcome.script, files.script, files.backup);
         return;
     }
     // Its own picture too: the one of now is in the point the restore kept.
-    if (const ScriptResult picture = restore_thumbnail(script, thumbnail, true, editorTiming());
-        !picture)
+    if (!outcome.unchanged && !outcome.thumbnail)
         dialogs_.warn(appTitle(),
                       tr("%1 was restored, but not its thumbnail: %2: %3.")
                           .arg(slotDisplayName(slotnr_),
-                               nativePath(QString::fromStdString(path_text(picture.file))),
-                               reasonOf(picture)));
+                               nativePath(QString::fromStdString(path_text(outcome.thumbnail.file))),
+                               reasonOf(outcome.thumbnail)));
     showThumbnail(slotnr_);
     // The restored values, as a fresh pick shows them, and where they came from.
     pickSavegame(slotnr_ - 1);
     note_ = Note::Restored;
-    noteTime_ = QDateTime::fromSecsSinceEpoch(chosen->time);
+    noteTime_ = QDateTime::fromSecsSinceEpoch(chosen->point.time);
     showCaption();
-    if (!restored.warning.empty())
-        dialogs_.warn(appTitle(), QString::fromStdString(restored.warning));
+    if (!outcome.script.warning.empty())
+        dialogs_.warn(appTitle(), QString::fromStdString(outcome.script.warning));
 }
 
 void SavegameController::mnureload_Click()

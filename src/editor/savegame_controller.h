@@ -13,6 +13,7 @@
 #include "editor/save_folder_watcher.h"
 #include "savefiles/settings_file.h"
 #include "restorepoints/restore_points.h"
+#include "savegame/restore.h"
 #include "script/save_lines.h"
 #include "script/save_values.h"
 #include "safefile/script_edit.h"
@@ -157,9 +158,8 @@ private:
     // Warns when the game folder has no Run/save below it: a folder chosen one level too deep
     // or too high would otherwise show only placeholders, without a word.
     void warnIfNoSaveFolder();
-    // The restore points of `script` as the window lists them, `now` the script's bytes now.
-    std::vector<RestoreChoice> restoreChoices(const std::vector<RestorePoint>& points,
-                                              const std::string& now);
+    // The restore points of a savegame as the window lists them.
+    std::vector<RestoreChoice> restoreChoices(const RestorePreview& preview);
     // Slot moves (slot_moves.cpp): the 21 slots for the chooser, and a move run, again without
     // restore points where none can be kept and the player says so, with the slots it touched
     // shown anew (and read anew where picked). False where the player chose not to go on.

@@ -106,6 +106,7 @@ public:
     void release();
 
     const std::filesystem::path& path() const { return path_; }
+    const Timing& timing() const { return timing_; }
     // The bytes as read, or as last written by a replace.
     const std::string& bytes() const { return bytes_; }
     Watch watched() const { return watch_; }

@@ -1,5 +1,7 @@
 #include "window/restore_dialog.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
@@ -32,6 +34,8 @@ QString cut(const QString& value)
 // "After restoring: Energy 80 (now abc); Can fly no (now yes)".
 QString changesText(const RestoreChoice& point, bool whole)
 {
+    if (!point.damage.isEmpty())
+        return RestoreDialog::tr("Damaged, never restored: %1").arg(point.damage);
     if (point.sameAsNow)
         return RestoreDialog::tr("The same as the savegame now");
     if (point.changes.empty())
@@ -97,8 +101,14 @@ RestoreDialog::RestoreDialog(const QString& savegame, const std::vector<RestoreC
         // What a screen reader says of it: the time, what made it, and what restoring gives.
         item->setData(Qt::AccessibleTextRole, line);
         item->setData(Qt::AccessibleDescriptionRole, changesText(point, true));
+        // A damaged point is shown, so that nobody wonders where it went, but cannot be chosen.
+        if (!point.damage.isEmpty())
+            item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
     }
-    list_->setCurrentRow(0);
+    const auto whole = std::find_if(points.begin(), points.end(),
+                                    [](const RestoreChoice& p) { return p.damage.isEmpty(); });
+    if (whole != points.end())
+        list_->setCurrentRow(static_cast<int>(whole - points.begin()));
 
     auto* buttons = new QDialogButtonBox(this);
     restore_ = buttons->addButton(tr("Restore"), QDialogButtonBox::AcceptRole);
@@ -106,7 +116,7 @@ RestoreDialog::RestoreDialog(const QString& savegame, const std::vector<RestoreC
     restore_->setDefault(true);
     restore_->setAutoDefault(true);
     close->setAutoDefault(false);
-    restore_->setEnabled(!points.empty());
+    restore_->setEnabled(whole != points.end());
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
@@ -122,7 +132,9 @@ RestoreDialog::RestoreDialog(const QString& savegame, const std::vector<RestoreC
 std::uint64_t RestoreDialog::chosen() const
 {
     const QListWidgetItem* item = list_->currentItem();
-    return item ? item->data(kIdRole).toULongLong() : 0;
+    if (!item || !(item->flags() & Qt::ItemIsEnabled))
+        return 0;
+    return item->data(kIdRole).toULongLong();
 }
 
 }  // namespace vandralis

@@ -184,7 +184,7 @@ TEST_F(History, ADamagedPointIsListedAsSuchAndNeverRestored)
         << json.out;
     const ProgramRun restore = run({"restore", file.string(), "1"});
     expect_one_line_failure(restore, "is a damaged restore point: its content does not match "
-                                     "its checksum.");
+                                     "its checksum; a damaged point is never restored.");
     EXPECT_EQ(read_bytes(file), now);
 }
 

@@ -791,6 +791,33 @@ TEST_F(Controller, TheOldestRestorePointBringsBackTheSavegameAsItWas)
     EXPECT_EQ(save("Slot4.n"), second);
 }
 
+// A damaged point is listed, saying what is wrong with it, with nothing it would change.
+TEST_F(Controller, ADamagedRestorePointIsListedAsSuch)
+{
+    f.writeSave("Slot4.n", scriptText({}));
+    start();
+    c.imgsave_MouseUp(3, 1, 0, 0, 0);
+    ui.text("charEnergy") = "90";
+    c.cmdsave_Click();
+    ui.text("charEnergy") = "91";
+    c.cmdsave_Click();
+    RestorePreview preview;
+    ASSERT_TRUE(preview_restore(RestorePoints::for_user(), toFsPath(f.saveFile("Slot4.n")),
+                                preview));
+    ASSERT_EQ(preview.points.size(), 2u);
+    test::write_bytes(preview.points[0].point.file, "not a restore point");
+
+    dialogs.restoreAnswer = -1;
+    c.mnurestore_Click();
+    const auto listed = dialogs.listedPoints;
+    ASSERT_EQ(listed.size(), 2u) << dialogs.allText().toStdString();
+    EXPECT_FALSE(listed[0].damage.isEmpty());
+    EXPECT_TRUE(listed[0].changes.empty());
+    EXPECT_TRUE(listed[1].damage.isEmpty());
+    EXPECT_EQ(listed[1].changes,
+              (std::vector<RestoreChange>{{"charEnergy", "75", "91"}}));
+}
+
 TEST_F(Controller, ClosingTheRestorePointsChangesNothing)
 {
     f.writeSave("Slot4.n", scriptText({}));

@@ -326,8 +326,8 @@ TEST_F(WindowLanguage, TheDialogsSpeakTheLanguageInUse)
 {
     start();
     const std::vector<RestoreChoice> points = {
-        {2, "13.12.26 05:10:03", "", true, false, {}, QImage()},
-        {1, "13.12.26 05:02:17", "", false, true, {{"Energie", "100", "75"}}, QImage()},
+        {2, "13.12.26 05:10:03", "", true, false, {}, QImage(), {}},
+        {1, "13.12.26 05:02:17", "", false, true, {{"Energie", "100", "75"}}, QImage(), {}},
     };
     const auto restoreTexts = [&] {
         RestoreDialog dialog(window->controller().lang() == kGerman ? "Speicherplatz 3" : "Slot 3",

@@ -19,10 +19,10 @@ std::vector<RestoreChoice> threePoints()
     picture.fill(Qt::darkGreen);
     return {
         {3, "13.12.26 05:12:40", "Before a restore", false, false, {{"Energy", "90", "75"}},
-         picture},
-        {2, "13.12.26 05:10:03", "Before vandralis-save set", true, false, {}, QImage()},
+         picture, {}},
+        {2, "13.12.26 05:10:03", "Before vandralis-save set", true, false, {}, QImage(), {}},
         {1, "13.12.26 05:02:17", "Before a Save in the editor", false, true,
-         {{"Energy", "100", "75"}, {"Can fly", "yes", "no"}}, QImage()},
+         {{"Energy", "100", "75"}, {"Can fly", "yes", "no"}}, QImage(), {}},
     };
 }
 
@@ -79,6 +79,33 @@ TEST(RestoreDialog, IsUsedWithTheKeyboardAlone)
     EXPECT_EQ(closed, QDialog::Rejected);
 }
 
+// A damaged point is listed with what is wrong with it, and can be chosen neither by the
+// keyboard nor by the mouse; with only damaged points nothing can be restored.
+TEST(RestoreDialog, ADamagedPointIsListedButNeverChosen)
+{
+    std::vector<RestoreChoice> points = threePoints();
+    points[0].damage = "its content does not match its checksum";
+    points[0].changes.clear();
+    RestoreDialog dialog("Slot 3", points);
+    const QListWidgetItem* damaged = dialog.list()->item(0);
+    EXPECT_EQ(damaged->text(), "13.12.26 05:12:40 \u2014 Before a restore\nDamaged, never "
+                               "restored: its content does not match its checksum");
+    EXPECT_FALSE(damaged->flags() & Qt::ItemIsEnabled);
+    EXPECT_EQ(dialog.chosen(), 2u) << "the newest whole point is chosen to begin with";
+    const int restored = runWithKeys(dialog, [&] {
+        QTest::keyClick(dialog.list(), Qt::Key_Home);
+        QTest::keyClick(dialog.list(), Qt::Key_Return);
+    });
+    EXPECT_EQ(restored, QDialog::Accepted);
+    EXPECT_EQ(dialog.chosen(), 2u) << "Home goes to the newest point that can be chosen";
+
+    for (RestoreChoice& p : points)
+        p.damage = "it is cut short";
+    RestoreDialog none("Slot 3", points);
+    EXPECT_FALSE(none.restoreButton()->isEnabled());
+    EXPECT_EQ(none.chosen(), 0u);
+}
+
 // A long value (an objective) is cut in the list, so that each point stays a few lines; the
 // item's tooltip and its description hold it whole.
 TEST(RestoreDialog, ALongValueIsCutWithTheWholeTextInTheTooltip)
@@ -86,7 +113,7 @@ TEST(RestoreDialog, ALongValueIsCutWithTheWholeTextInTheTooltip)
     const QString longer = "Sail to the lighthouse beyond the northern reef before the storm";
     const QString shorter = "Find the crystal";
     RestoreDialog dialog("Slot 3", {{7, "13.12.26 05:12:40", "Before a restore", false, true,
-                                     {{"Objective", longer, shorter}}, QImage()}});
+                                     {{"Objective", longer, shorter}}, QImage(), {}}});
     const QListWidgetItem* item = dialog.list()->item(0);
     EXPECT_EQ(item->text(), "13.12.26 05:12:40 \u2014 Before a restore \u2014 the savegame as "
                             "first found\nAfter restoring: Objective Sail to the "
