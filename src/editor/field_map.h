@@ -12,6 +12,6 @@ QString savegameToShown(const std::string& bytes);
 
 // False when the text holds a line break or a character Windows-1252 cannot hold; `why` then
 // says which, in words for a message ("holds a line break, ...").
-bool shownToSavegame(const QString& text, std::string& bytes, QString* why = nullptr);
+[[nodiscard]] bool shownToSavegame(const QString& text, std::string& bytes, QString* why = nullptr);
 
 }  // namespace vandralis

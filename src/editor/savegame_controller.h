@@ -11,12 +11,12 @@
 
 #include "editor/editor_ui.h"
 #include "editor/save_folder_watcher.h"
-#include "savefiles/settings_file.h"
 #include "restorepoints/restore_points.h"
+#include "safefile/script_edit.h"
+#include "savefiles/settings_file.h"
 #include "savegame/restore.h"
 #include "script/save_lines.h"
 #include "script/save_values.h"
-#include "safefile/script_edit.h"
 
 namespace vandralis {
 
@@ -111,7 +111,7 @@ private:
 
     // Reads the file of `edit` into the fields and the line store; false (with a message ending
     // in `afterFailure`) on failure, when the fields and the store stay as they were.
-    bool readInto(ScriptEdit& edit, const QString& afterFailure);
+    [[nodiscard]] bool readInto(ScriptEdit& edit, const QString& afterFailure);
     // Shows the values read into the store's lines: a field whose line the script has shows
     // its value (empty where the line gives none), any other is empty and unavailable.
     void showValues(const SaveValues& read, const FieldMask& assigned);
@@ -120,14 +120,14 @@ private:
     // Why field `field`, whose line the store lacks, is unavailable.
     QString missingLine(std::size_t field) const;
     // Save itself; true when the savegame was written.
-    bool save();
+    [[nodiscard]] bool save();
     // The fields whose value differs from what they showed after the last read or save.
     FieldMask editedFields() const;
     void updateUnsavedEdits();
     // Builds the values to write from the fields whose line the store holds; false (with a
     // message naming the field) when one cannot go into its line. A field that shows what it
     // showed after the read gives the bytes read.
-    bool gatherForWrite(SaveValues& out, const QString& script);
+    [[nodiscard]] bool gatherForWrite(SaveValues& out, const QString& script);
     // The values the fields show, as Save would write them, without checks: for the marks.
     SaveValues shownValues() const;
     // Remembers what the fields show now, to tell an edited value from one as read: the text
@@ -165,8 +165,8 @@ private:
     // shown anew (and read anew where picked). False where the player chose not to go on.
     using SlotMove = std::function<ScriptResult(const SlotMoveOptions&, SlotMoveReport&)>;
     std::vector<SlotChoice> slotChoices(int except) const;
-    bool runSlotMove(const SlotMove& move, const QString& doing, ScriptResult& result,
-                     SlotMoveReport& report, std::initializer_list<int> touched);
+    [[nodiscard]] bool runSlotMove(const SlotMove& move, const QString& doing, ScriptResult& result,
+                                   SlotMoveReport& report, std::initializer_list<int> touched);
     void copySlot(int from, int to);
     void swapSlots(int a, int b);
 

@@ -42,13 +42,13 @@ struct GameFolder {
     std::int64_t lastSaved = 0;  // the newest script's time, in seconds since 1970 (UTC)
 };
 
-struct SearchResult {
+struct [[nodiscard]] SearchResult {
     std::vector<GameFolder> games;  // the newest savegame's folder first; each folder once
     // Where to browse for a game the search did not find (one without a savegame yet): the
     // Wine prefix's drive_c ($WINEPREFIX, else ~/.wine) and each Steam library's
     // steamapps/common and steamapps/compatdata, those that exist, each once.
     std::vector<std::filesystem::path> places;
-    bool cutShort = false;  // the limits stopped it before it had looked everywhere
+    bool cutShort = false;          // the limits stopped it before it had looked everywhere
     std::size_t foldersListed = 0;  // what it cost
 };
 

@@ -195,14 +195,16 @@ int open_point(const fs::path& file, native::Status& status, std::string& damage
     native::Error error;
     const int fd = native::open_read_no_link(file, error);
     if (fd < 0) {
+        // Only to say why: where the name cannot be examined either, the open's reason stands.
         native::Status named;
-        native::status_of(file, named, false);
-        damage = named.kind == native::Kind::Link ? "it is a link, which is never followed"
-                                                  : "it cannot be opened: " + error.text();
+        const bool examined = !native::status_of(file, named, false);
+        damage = examined && named.kind == native::Kind::Link
+                     ? "it is a link, which is never followed"
+                     : "it cannot be opened: " + error.text();
         return -1;
     }
     if (auto e = native::status_of(fd, status); e || status.kind != native::Kind::Regular) {
-        native::close_file(fd);
+        native::close_unwritten(fd);
         damage = e ? "it cannot be examined: " + e.text() : "it is not a regular file";
         return -1;
     }
@@ -298,8 +300,9 @@ void prune(const fs::path& folder, const std::vector<std::uint64_t>& ids)
 {
     if (ids.size() <= RestorePoints::kKept + 1)
         return;
+    // A point that cannot be let go of now stays one more: the next point kept tries again.
     for (std::size_t i = 1; i + RestorePoints::kKept < ids.size(); ++i)
-        native::remove_file(folder / point_name(ids[i]));
+        static_cast<void>(native::remove_file(folder / point_name(ids[i])));
 }
 
 }  // namespace

@@ -212,10 +212,12 @@ Error sync_folder(const std::filesystem::path& folder)
 
 Error status_of(int fd, Status& status) { return sys::status_of(fd, status); }
 
+void close_unwritten(int fd) { static_cast<void>(sys::close_file(fd)); }
+
 ReadingFile::~ReadingFile()
 {
     if (fd_ >= 0)
-        sys::close_file(fd_);
+        close_unwritten(fd_);
 }
 
 long long read_some(int fd, char* buffer, std::size_t size)

@@ -18,7 +18,7 @@ namespace vandralis::native {
 
 // A failure of the system, or none. `code` is an errno value, or on Windows a Windows error
 // code where `windows` is set.
-struct Error {
+struct [[nodiscard]] Error {
     int code = 0;
     bool windows = false;
 
@@ -83,6 +83,9 @@ Error read_all(int fd, std::string& bytes, std::uint64_t sizeHint, std::uint64_t
 Error write_all(int fd, std::string_view bytes);
 Error flush_to_disk(int fd);
 Error close_file(int fd);
+// Closes a descriptor nothing was written through (one only read, or held for a lock): what
+// close says then cannot change what any file holds, so it is not asked.
+void close_unwritten(int fd);
 
 // A file open for reading, closed when this goes. Closing a file opened only for reading
 // loses nothing, whatever the close says.

@@ -57,7 +57,7 @@ int open_script(const fs::path& script, ScriptResult& failure)
     }
     native::Status status;
     if (native::status_of(fd, status) || status.kind != native::Kind::Regular) {
-        native::close_file(fd);
+        native::close_unwritten(fd);
         std::string ignored;
         const ScriptResult r = read_file(script, ignored);
         failure = r ? ScriptResult::failure(Code::ReadFailed, script, "cannot be locked.") : r;
@@ -117,7 +117,7 @@ ScriptResult ScriptLock::acquire(const fs::path& script, milliseconds patience)
 void ScriptLock::close_before_replace()
 {
     if (fd_ >= 0)
-        native::close_file(fd_);
+        native::close_unwritten(fd_);
     fd_ = -1;
 }
 
@@ -161,8 +161,8 @@ ScriptResult ScriptLock::acquire(const fs::path& script, milliseconds patience)
         }
         if (err == EWOULDBLOCK || err == EINTR) {
             if (lockFd >= 0)
-                native::close_file(lockFd);
-            native::close_file(fd);
+                native::close_unwritten(lockFd);
+            native::close_unwritten(fd);
             const auto now = std::chrono::steady_clock::now();
             if (now >= deadline)
                 return still_locked(script);
@@ -173,8 +173,8 @@ ScriptResult ScriptLock::acquire(const fs::path& script, milliseconds patience)
         }
         if (err != 0 && err != ENOLCK && err != EOPNOTSUPP && err != ENOSYS && err != EBADF) {
             if (lockFd >= 0)
-                native::close_file(lockFd);
-            native::close_file(fd);
+                native::close_unwritten(lockFd);
+            native::close_unwritten(fd);
             return ScriptResult::failure(
                 Code::Locked, script,
                 "cannot be locked for saving: " + native::Error::of(err).text() + ".");
@@ -183,7 +183,7 @@ ScriptResult ScriptLock::acquire(const fs::path& script, milliseconds patience)
         // descriptor open for writing, which this user may not have (EBADF): no lock, and the
         // check before the replace stands alone. The script stays open to be read all the same.
         if (err != 0 && lockFd >= 0) {
-            native::close_file(lockFd);
+            native::close_unwritten(lockFd);
             lockFd = -1;
         }
         // The one who held the lock may have replaced the script meanwhile: then the lock is
@@ -194,8 +194,8 @@ ScriptResult ScriptLock::acquire(const fs::path& script, milliseconds patience)
             return ScriptResult::success();
         }
         if (lockFd >= 0)
-            native::close_file(lockFd);
-        native::close_file(fd);
+            native::close_unwritten(lockFd);
+        native::close_unwritten(fd);
         if (std::chrono::steady_clock::now() >= deadline)
             return still_locked(script);
     }
@@ -208,9 +208,9 @@ void ScriptLock::release()
     // Closing the descriptors releases the lock (and a lease on them); nothing was written
     // through either.
     if (lockFd_ >= 0)
-        native::close_file(lockFd_);
+        native::close_unwritten(lockFd_);
     if (fd_ >= 0)
-        native::close_file(fd_);
+        native::close_unwritten(fd_);
     fd_ = lockFd_ = -1;
 }
 

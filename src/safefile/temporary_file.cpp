@@ -176,8 +176,9 @@ ScriptResult TemporaryFile::write(const fs::path& target,
         return write_failure(named, "cannot create a temporary file beside it", error);
 
     auto fail = [&](const std::string& what, const native::Error& why) {
+        // Already failed: the file is removed next, and whatever it holds no longer matters.
         if (fd >= 0)
-            native::close_file(fd);
+            static_cast<void>(native::close_file(fd));
         std::vector<fs::path> leftovers;
         remove(leftovers);
         ScriptResult r = write_failure(named, what, why);

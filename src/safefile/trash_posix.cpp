@@ -180,22 +180,33 @@ ScriptResult move_to_trash(const fs::path& file, const TrashCan& can, TrashedFil
         const native::Error closed = native::close_file(fd);
         if (!written)
             written = closed;
-        auto undo_info = [&] { native::remove_file(infoFile); };
+        // The .trashinfo of a file that did not go to the trash is taken away again; where it
+        // cannot be, the message says so (a file manager lists it as a file it cannot find).
+        auto undo_info = [&]() -> std::string {
+            if (const native::Error removed = native::remove_file(infoFile); removed)
+                return " " + path_text(infoFile) + " could not be removed (" + removed.text() +
+                       ").";
+            return {};
+        };
         if (written) {
-            undo_info();
+            const std::string left = undo_info();
             return ScriptResult::failure(Code::WriteFailed, infoFile,
                                          "cannot be written (" + written.text() + "), so " +
-                                             path_text(file) + " was not moved to the trash.");
+                                             path_text(file) + " was not moved to the trash." +
+                                             left);
         }
         bool existed = false;
         if (const native::Error moved = native::rename_new(full, inTrash, existed); moved) {
-            undo_info();
+            const std::string left = undo_info();
             return ScriptResult::failure(Code::WriteFailed, file,
                                          "cannot be moved to the trash " + path_text(can.folder) +
-                                             " (" + moved.text() + ").");
+                                             " (" + moved.text() + ")." + left);
         }
         if (existed) {
-            undo_info();  // a file without its .trashinfo holds that name: the next one
+            // A file without its .trashinfo holds that name: the next one.
+            if (const std::string left = undo_info(); !left.empty())
+                return ScriptResult::failure(Code::WriteFailed, file,
+                                             "was not moved to the trash:" + left);
             continue;
         }
         trashed = {full, inTrash, infoFile};

@@ -17,7 +17,8 @@ std::optional<QString> readSettingLine(const QString& file);
 
 // Creates or replaces `file` with `text` followed by CR LF. On failure the old file is left as
 // it was and `error` receives the reason.
-bool writeSettingLine(const QString& file, const QString& text, QString* error = nullptr);
+[[nodiscard]] bool writeSettingLine(const QString& file, const QString& text,
+                                    QString* error = nullptr);
 
 // Where the settings files live. A copy of the editor in a folder of its own keeps them beside
 // the program, as it always has; an installed copy, or one in a folder the user cannot write
@@ -40,13 +41,14 @@ public:
     // the program when that folder can be written and the copy is not an installed one, else
     // in the user's folder. `writtenTo` receives the file written, or on failure the file that
     // could not be written.
-    bool write(const QString& name, const QString& text, QString& writtenTo, QString& error) const;
+    [[nodiscard]] bool write(const QString& name, const QString& text, QString& writtenTo,
+                             QString& error) const;
 
     // A setting of the player's own, kept in the user's folder whatever the copy: another user
     // of the same program folder keeps theirs.
     std::optional<QString> readUser(const QString& name) const;
-    bool writeUser(const QString& name, const QString& text, QString& writtenTo,
-                   QString& error) const;
+    [[nodiscard]] bool writeUser(const QString& name, const QString& text, QString& writtenTo,
+                                 QString& error) const;
 
     const QString& programDir() const { return programDir_; }
     const QString& userDir() const { return userDir_; }

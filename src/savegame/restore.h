@@ -20,19 +20,19 @@ namespace vandralis {
 
 // One restore point of a savegame, with what restoring it would change.
 struct PointPreview {
-    RestorePoint point;     // point.whole() is false for a damaged one, point.damage says why
-    std::string script;     // the savegame it keeps; empty for a damaged point
-    std::string thumbnail;  // its thumbnail; empty where none was kept
-    SaveValues values;      // the values in `script`
-    bool sameAsNow = false; // the savegame holds exactly `script` now
-    FieldMask changed;      // the values restoring it changes
+    RestorePoint point;      // point.whole() is false for a damaged one, point.damage says why
+    std::string script;      // the savegame it keeps; empty for a damaged point
+    std::string thumbnail;   // its thumbnail; empty where none was kept
+    SaveValues values;       // the values in `script`
+    bool sameAsNow = false;  // the savegame holds exactly `script` now
+    FieldMask changed;       // the values restoring it changes
 };
 
 // A savegame as it is now, and its restore points.
 struct RestorePreview {
-    bool exists = true;   // false: the savegame is gone, and restoring a point brings it back
-    std::string now;      // its bytes now
-    SaveValues values;    // the values in them
+    bool exists = true;  // false: the savegame is gone, and restoring a point brings it back
+    std::string now;     // its bytes now
+    SaveValues values;   // the values in them
     std::vector<PointPreview> points;  // newest first, damaged ones included
 
     // The point `id`; nullptr where there is none.
@@ -50,7 +50,7 @@ ScriptResult preview_restore(const RestorePoints& store, const std::filesystem::
 ScriptResult check_restorable(const std::filesystem::path& script, std::uint64_t id,
                               const PointPreview* point);
 
-struct RestoreOutcome {
+struct [[nodiscard]] RestoreOutcome {
     // The savegame's restore: success also where nothing needed writing (`unchanged`).
     ScriptResult script;
     // Its thumbnail's, once the savegame was restored.

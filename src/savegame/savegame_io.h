@@ -14,7 +14,7 @@ namespace vandralis {
 // What open_save did: on failure the file and why; on success the fields the script gave a
 // value, and in `warning` a line-form rewrite that could not be made, or what an interrupted
 // save had left.
-struct OpenResult : ScriptResult {
+struct [[nodiscard]] OpenResult : ScriptResult {
     FieldMask assigned;
 };
 

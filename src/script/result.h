@@ -9,7 +9,7 @@ namespace vandralis {
 // went wrong, in words a message box can show as they are. The reason says only what went
 // wrong; what that means for the user's files is for the caller to say, since only the caller
 // knows what the user asked for.
-struct ScriptResult {
+struct [[nodiscard]] ScriptResult {
     enum class Code {
         Ok,
         NotFound,        // the file does not exist (or no longer exists)

@@ -16,16 +16,16 @@
 
 #include "restorepoints/restore_points.h"
 #include "safefile/file_io.h"
-#include "script/lines.h"
 #include "safefile/native_file.h"
-#include "script/reader.h"
 #include "safefile/script_edit.h"
 #include "safefile/script_lock.h"
 #include "safefile/temporary_file.h"
+#include "savegame/savegame_io.h"
+#include "script/lines.h"
+#include "script/reader.h"
 #include "script/walk.h"
 #include "script/writer.h"
 #include "support.h"
-#include "savegame/savegame_io.h"
 
 #ifndef _WIN32
 #include <grp.h>
@@ -1396,8 +1396,8 @@ TEST_P(EndedBySignal, NeverUndoesAFinishedSaveNorLosesTheOldScriptOrTheGamesSave
             }
             return 0;
         });
-        p.save();
-        ::_exit(0);  // not reached when the signal ended the run
+        static_cast<void>(p.save());  // the signal ends the run before it returns
+        ::_exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
