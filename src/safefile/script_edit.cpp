@@ -177,7 +177,7 @@ bool ScriptEdit::unbroken_since_read() const
 
 // --- Who writes the script. --------------------------------------------------------------------
 
-native::Writers ScriptEdit::watch_writers(std::string& who)
+native::Writers ScriptEdit::watch_writers([[maybe_unused]] std::string& who)
 {
 #ifdef _WIN32
     // The lock's descriptor keeps writers out; one that had the file open already made the

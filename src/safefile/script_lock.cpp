@@ -66,6 +66,7 @@ int open_script(const fs::path& script, ScriptResult& failure)
     return fd;
 }
 
+#ifndef _WIN32
 // Whether `fd` is still the file the name `script` gives.
 bool still_named(int fd, const fs::path& script)
 {
@@ -74,6 +75,7 @@ bool still_named(int fd, const fs::path& script)
     return !native::status_of(fd, open) && !native::status_of(script, named) &&
            named.kind == native::Kind::Regular && native::same_identity(open, named);
 }
+#endif
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "safefile/file_io.h"
 #include "safefile/native_file.h"
@@ -73,9 +74,9 @@ void flip_last_byte(const fs::path& file)
 TEST_F(Restore, EachPointSaysWhatRestoringItWouldChangeAndADamagedOneIsMarked)
 {
     const std::string ninety = with_energy(original, "90.000000");
-    replace_with(ninety);                          // point 1 keeps the original
+    replace_with(ninety);                              // point 1 keeps the original
     replace_with(with_energy(original, "60.000000"));  // point 2 keeps 90
-    replace_with(ninety);                          // point 3 keeps 60
+    replace_with(ninety);                              // point 3 keeps 60
     flip_last_byte(preview().find(3)->point.file);
 
     const RestorePreview p = preview();
@@ -117,8 +118,11 @@ TEST_F(Restore, NoOtherEditComesInAndTheRestoreCanBeUndone)
     FaultHook hook([&](native::Call call, const fs::path& file, bool after) {
         if (call == native::Call::Create && after && file.parent_path() == dir.path() &&
             creates++ == 0) {
-            ScriptLock other;
-            second = other.acquire(script, std::chrono::milliseconds(0));
+            // From another thread: a thread that holds a mutex of Windows may take it again.
+            std::thread([&] {
+                ScriptLock other;
+                second = other.acquire(script, std::chrono::milliseconds(0));
+            }).join();
         }
         return 0;
     });
