@@ -111,7 +111,7 @@ void frmmain::showGameFolder()
     const QString tip =
         folder.isEmpty() ? tr("No game folder is chosen")
                          : tr("The game folder in use: %1").arg(QDir::toNativeSeparators(folder));
-    QAction* mnupath = menu_.value("mnupath");
+    QAction* mnupath = requiredAction("mnupath");
     mnupath->setToolTip(tip);
     mnupath->setStatusTip(tip);
 }
@@ -160,8 +160,8 @@ void frmmain::createMenu()
     menu_.insert("mnuundo", undo);
     QAction* redo = editMenu_->addAction(QString());
     redo->setObjectName("mnuredo");
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                        QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     redo->setEnabled(false);
     connect(redo, &QAction::triggered, &stack, &QUndoStack::redo);
     connect(&stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
@@ -207,12 +207,7 @@ QWidget* frmmain::createCustom(const ControlSpec& spec, QWidget* container)
 {
     UserControl* custom = nullptr;
     if (spec.kind == ControlKind::Powerframe) {
-        auto* frame = new Powerframe(container);
-        if (std::strcmp(spec.name, "pfsavegame") == 0)
-            pfsavegame_ = frame;
-        else if (std::strcmp(spec.name, "pfsaves") == 0)
-            pfsaves_ = frame;
-        custom = frame;
+        custom = new Powerframe(container);
     } else {
         custom = new pflabel(container);
     }
@@ -290,19 +285,12 @@ QCheckBox* frmmain::createCheckBox(const ControlSpec& spec, QWidget* container)
 {
     auto* box = new QCheckBox(tr(spec.caption), container);
     box->setChecked(spec.checked);
-    if (std::strcmp(spec.name, "chkback") == 0)
-        chkback_ = box;
     return box;
 }
 
 QPushButton* frmmain::createButton(const ControlSpec& spec, QWidget* container)
 {
-    auto* button = new QPushButton(tr(spec.caption), container);
-    if (std::strcmp(spec.name, "cmdsave") == 0)
-        cmdsave_ = button;
-    else if (std::strcmp(spec.name, "cmdloadback") == 0)
-        cmdloadback_ = button;
-    return button;
+    return new QPushButton(tr(spec.caption), container);
 }
 
 ImageControl* frmmain::createImage(const ControlSpec& spec, QWidget* container)
@@ -312,17 +300,12 @@ ImageControl* frmmain::createImage(const ControlSpec& spec, QWidget* container)
     image->setAccessibleName(thumbnailName(spec.index));
     // The thumbnails are one stop of the Tab key; setTabOrder() makes the first one that stop.
     image->setFocusPolicy(Qt::ClickFocus);
-    imgsave_.at(spec.index) = image;
     return image;
 }
 
 QLabel* frmmain::createLabel(const ControlSpec& spec, QWidget* container)
 {
     auto* label = new QLabel(tr(spec.caption), container);
-    if (std::strcmp(spec.name, "Label1") == 0) {
-        quicksaveLabel_ = label;
-        colourQuicksaveLabel();
-    }
     // The image above it covers its top edge: its text sits at the bottom, clear of it.
     label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     return label;
@@ -332,7 +315,7 @@ void frmmain::colourQuicksaveLabel()
 {
     // Blue like the groups' captions, on the surface of "Savegames", and as readable as they
     // are on a dark palette's.
-    const quint32 surface = pfsaves_ ? pfsaves_->BackColor() : kColorButtonFace;
+    const quint32 surface = pfsaves_->BackColor();
     QPalette palette = quicksaveLabel_->palette();
     palette.setColor(QPalette::WindowText, readableOn(vbColor(kCaptionBlue), vbColor(surface)));
     quicksaveLabel_->setPalette(palette);
@@ -354,11 +337,11 @@ void frmmain::retranslateUi()
     // The title marks edits that Save has not written.
     setWindowTitle(appTitle() + QStringLiteral(" " VANDRALIS_VERSION "[*]"));
     fileMenu_->setTitle(tr("File"));
-    menu_.value("mnupath")->setText(tr("Select Vandralis path"));
-    menu_.value("mnurestore")->setText(tr("Restore points..."));
-    menu_.value("mnuend")->setText(tr("Close"));
+    requiredAction("mnupath")->setText(tr("Select Vandralis path"));
+    requiredAction("mnurestore")->setText(tr("Restore points..."));
+    requiredAction("mnuend")->setText(tr("Close"));
     editMenu_->setTitle(tr("Edit"));
-    menu_.value("mnureload")->setText(tr("Read again from disk"));
+    requiredAction("mnureload")->setText(tr("Read again from disk"));
     for (const ControlSpec& spec : mainWindowLayout())
         showDesignText(spec);
     // After the fields' names, which Undo and Redo name.
@@ -371,7 +354,7 @@ void frmmain::retranslateUi()
 
 void frmmain::showDesignText(const ControlSpec& spec)
 {
-    QWidget* w = control(spec.name, spec.index);
+    QWidget* w = required(spec.name, spec.index);
     if (spec.field) {
         FieldControl& field = fields_.at(field_index(spec.field));
         field.name = tr(field.englishName);
@@ -407,9 +390,9 @@ void frmmain::nameUndoRedo()
 {
     const int undone = history_.undoField();
     const int redone = history_.redoField();
-    menu_.value("mnuundo")->setText(
+    requiredAction("mnuundo")->setText(
         undone < 0 ? tr("Undo") : tr("Undo %1").arg(fields_.at(std::size_t(undone)).name));
-    menu_.value("mnuredo")->setText(
+    requiredAction("mnuredo")->setText(
         redone < 0 ? tr("Redo") : tr("Redo %1").arg(fields_.at(std::size_t(redone)).name));
 }
 
@@ -418,8 +401,7 @@ void frmmain::createControls()
     for (const ControlSpec& spec : mainWindowLayout()) {
         QWidget* container = std::strcmp(spec.container, "frmmain") == 0
                                  ? centralWidget()
-                                 : control(spec.container, spec.containerIndex);
-        Q_ASSERT(container);
+                                 : required(spec.container, spec.containerIndex);
         // The field the control shows, if any; its kind decides which pointer is filled.
         FieldControl* field = spec.field ? &fields_.at(field_index(spec.field)) : nullptr;
         QWidget* widget = nullptr;
@@ -468,6 +450,25 @@ void frmmain::createControls()
         widget->show();
         controls_.insert({QString::fromUtf8(spec.name), spec.index}, widget);
     }
+    findNamedControls();
+}
+
+void frmmain::findNamedControls()
+{
+    pfsavegame_ = required<Powerframe>("pfsavegame");
+    pfsaves_ = required<Powerframe>("pfsaves");
+    chkback_ = required<QCheckBox>("chkback");
+    cmdsave_ = required<QPushButton>("cmdsave");
+    cmdloadback_ = required<QPushButton>("cmdloadback");
+    quicksaveLabel_ = required<QLabel>("Label1");
+    colourQuicksaveLabel();
+    for (std::size_t i = 0; i < imgsave_.size(); ++i)
+        imgsave_[i] = required<ImageControl>("imgsave", int(i));
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        if (!fields_[i].widget)
+            qFatal("frmmain: no control of the layout table shows the field %.*s",
+                   int(kFields[i].name.size()), kFields[i].name.data());
+    }
 }
 
 void frmmain::setTabOrder()
@@ -476,7 +477,7 @@ void frmmain::setTabOrder()
     // thumbnails follow as one stop, moved within by the arrow keys.
     QWidget* previous = nullptr;
     for (const TabStop& stop : mainWindowTabOrder()) {
-        QWidget* next = control(stop.name, stop.index);
+        QWidget* next = required(stop.name, stop.index);
         next->setFocusPolicy(Qt::StrongFocus);
         if (previous)
             QWidget::setTabOrder(previous, next);
@@ -495,10 +496,10 @@ void frmmain::describeForScreenReaders()
     // them in (the last thumbnail first, the island before the main values).
     int place = 0;
     for (const TabStop& stop : mainWindowReadingOrder())
-        setReadingPlace(control(stop.name, stop.index), place++);
+        setReadingPlace(required(stop.name, stop.index), place++);
     for (const CaptionOf& caption : mainWindowCaptions())
-        qobject_cast<pflabel*>(control(caption.caption.name, caption.caption.index))
-            ->addBuddy(control(caption.field.name, caption.field.index));
+        required<pflabel>(caption.caption.name, caption.caption.index)
+            ->addBuddy(required(caption.field.name, caption.field.index));
 }
 
 void frmmain::focusThumbnail(int index) { imgsave_.at(index)->setFocus(Qt::OtherFocusReason); }
@@ -539,7 +540,7 @@ void frmmain::wireEvents()
             connect(field.flag, &QCheckBox::clicked, this, edited);
         if (field.choice)
             connect(field.choice, &QComboBox::activated, this, edited);
-        history_.setShown(i, field.text    ? QVariant(field.text->text())
+        history_.setShown(i, field.text   ? QVariant(field.text->text())
                              : field.flag ? QVariant(field.flag->isChecked())
                                           : QVariant(field.choice->currentIndex()));
     }
@@ -548,17 +549,17 @@ void frmmain::wireEvents()
     connect(cmdsave_, &QPushButton::clicked, this, [this] { controller_->cmdsave_Click(); });
     connect(cmdloadback_, &QPushButton::clicked, this,
             [this] { controller_->cmdloadback_Click(); });
-    connect(menu_.value("mnupath"), &QAction::triggered, this, [this] {
+    connect(requiredAction("mnupath"), &QAction::triggered, this, [this] {
         controller_->mnupath_Click();
         showGameFolder();
     });
-    connect(menu_.value("mnusellang"), &QAction::triggered, this,
+    connect(requiredAction("mnusellang"), &QAction::triggered, this,
             [this] { controller_->mnusellang_Click(); });
-    connect(menu_.value("mnuend"), &QAction::triggered, this,
+    connect(requiredAction("mnuend"), &QAction::triggered, this,
             [this] { controller_->mnuend_Click(); });
-    connect(menu_.value("mnurestore"), &QAction::triggered, this,
+    connect(requiredAction("mnurestore"), &QAction::triggered, this,
             [this] { controller_->mnurestore_Click(); });
-    connect(menu_.value("mnureload"), &QAction::triggered, this,
+    connect(requiredAction("mnureload"), &QAction::triggered, this,
             [this] { controller_->mnureload_Click(); });
 }
 
@@ -590,6 +591,24 @@ QWidget* frmmain::control(const QString& name, int index) const
 }
 
 QAction* frmmain::menuAction(const QString& name) const { return menu_.value(name, nullptr); }
+
+// The window's own lookups: the layout table and the code name the same controls, and a name
+// one has and the other lacks is a fault of this program, stopped at once with the name.
+QWidget* frmmain::requiredWidget(const QString& name, int index) const
+{
+    QWidget* w = control(name, index);
+    if (!w)
+        qFatal("frmmain: the layout table has no control %s(%d)", qPrintable(name), index);
+    return w;
+}
+
+QAction* frmmain::requiredAction(const QString& name) const
+{
+    QAction* action = menuAction(name);
+    if (!action)
+        qFatal("frmmain: the menu has no entry %s", qPrintable(name));
+    return action;
+}
 
 bool frmmain::eventFilter(QObject* watched, QEvent* event)
 {
@@ -633,7 +652,7 @@ void frmmain::showEvent(QShowEvent* event)
     setAttribute(Qt::WA_KeyboardFocusChange);
     // The focus starts where Tab starts: the first control of the order that can take it.
     for (const TabStop& stop : mainWindowTabOrder()) {
-        QWidget* w = control(stop.name, stop.index);
+        QWidget* w = required(stop.name, stop.index);
         if (w->isEnabled()) {
             w->setFocus(Qt::TabFocusReason);
             break;
@@ -652,10 +671,10 @@ void frmmain::setLoadBackupEnabled(bool enabled) { cmdloadback_->setEnabled(enab
 
 void frmmain::setRestorePointsEnabled(bool enabled)
 {
-    menu_.value("mnurestore")->setEnabled(enabled);
+    requiredAction("mnurestore")->setEnabled(enabled);
 }
 
-void frmmain::setReloadEnabled(bool enabled) { menu_.value("mnureload")->setEnabled(enabled); }
+void frmmain::setReloadEnabled(bool enabled) { requiredAction("mnureload")->setEnabled(enabled); }
 
 void frmmain::setUnsavedEdits(bool unsaved) { setWindowModified(unsaved); }
 

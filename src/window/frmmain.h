@@ -78,6 +78,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's own lookups of what it built from the layout table: a name that is missing
+    // (or a control of another kind) is this program's fault, and stops it, naming the control.
+    QWidget* requiredWidget(const QString& name, int index) const;
+    template <class T = QWidget>
+    T* required(const QString& name, int index = -1) const
+    {
+        T* w = qobject_cast<T*>(requiredWidget(name, index));
+        if (!w)
+            qFatal("frmmain: %s(%d) is not a %s", qPrintable(name), index,
+                   T::staticMetaObject.className());
+        return w;
+    }
+    QAction* requiredAction(const QString& name) const;
+
     // Creation, by kind of control; each returns the new widget, in its container.
     QWidget* createCustom(const ControlSpec& spec, QWidget* container);
     QLineEdit* createTextBox(const ControlSpec& spec, QWidget* container);
@@ -87,6 +101,8 @@ private:
     ImageControl* createImage(const ControlSpec& spec, QWidget* container);
     QLabel* createLabel(const ControlSpec& spec, QWidget* container);
     void createControls();
+    // The controls the window's code names, from those built; each one must be there.
+    void findNamedControls();
     void createMenu();
     void setTabOrder();
     // The reading order and the captions' fields, as screen readers are told them.
@@ -137,8 +153,8 @@ private:
         QComboBox* choice = nullptr;
         const char* englishName = nullptr;  // the design's, translated into `name`
         QString name;
-        QString unavailable;  // why the field is unavailable; empty while it is offered
-        QString warning;      // what is wrong with its number
+        QString unavailable;        // why the field is unavailable; empty while it is offered
+        QString warning;            // what is wrong with its number
         QWidget* widget = nullptr;  // whichever of the three it is
     };
     std::array<FieldControl, kFieldCount> fields_{};
