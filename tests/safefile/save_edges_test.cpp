@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "opened_script.h"
 #include "restorepoints/restore_points.h"
 #include "safefile/file_io.h"
 #include "safefile/native_file.h"
@@ -49,36 +50,30 @@ namespace {
 
 const std::string kEarlierBackup = "an earlier backup\r\n";
 
+// Where a picked slot's restore points go: a folder of their own.
+struct PointsFolder {
+    TempDir pointsDir;
+    RestorePoints points{pointsDir.path()};
+};
+
 // Slot1.n read as the editor reads a picked slot, with or without an earlier backup beside it,
 // and its energy edited.
-struct Picked {
-    TempDir dir;
-    TempDir pointsDir;
-    fs::path script = dir / "Slot1.n";
+struct Picked : PointsFolder, OpenedScript {
     fs::path backup = dir / "Slot1.bak";
-    std::string original = read_bytes(data_file("script/realistic.n"));
-    RestorePoints points{pointsDir.path()};
-    ScriptEdit edit{script};
-    SaveValues values;
-    SaveValues asRead;
-    SaveLines lines;
 
     explicit Picked(bool withBackup = true)
+        : OpenedScript("realistic.n", "Slot1.n", &points, Opening::Later)
     {
-        write_bytes(script, original);
         if (withBackup)
             write_bytes(backup, kEarlierBackup);
-        edit.keep_restore_points(&points);
-        EXPECT_TRUE(open_save(edit, values, lines));
-        asRead = values;
+        open();
         values.charEnergy = "99";
     }
 
     // Saves as the editor's Save does, with or without a backup.
     ScriptResult save(bool withBackup = true)
     {
-        return Save_save(edit, values, asRead, lines,
-                         withBackup ? std::optional(backup) : std::nullopt);
+        return OpenedScript::save(withBackup ? std::optional(backup) : std::nullopt);
     }
 
     // What the script holds once the save is done.

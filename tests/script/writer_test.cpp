@@ -5,11 +5,12 @@
 #include <csignal>
 #include <functional>
 
+#include "opened_script.h"
+#include "safefile/script_edit.h"
+#include "savegame/savegame_io.h"
 #include "script/number_kind.h"
 #include "script/reader.h"
-#include "safefile/script_edit.h"
 #include "support.h"
-#include "savegame/savegame_io.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -20,26 +21,6 @@ using namespace vandralis;
 using namespace vandralis::test;
 
 namespace {
-
-// A savegame fixture copied into a fresh folder and read, as the editor reads a picked slot.
-struct OpenedScript {
-    TempDir dir;
-    std::filesystem::path script;
-    std::string original;
-    ScriptEdit edit;
-    SaveValues values;
-    SaveValues asRead;  // the values as the reader gave them
-    SaveLines lines;
-
-    OpenedScript(std::string_view fixture, std::string_view name)
-        : script(dir / name), original(read_bytes(data_file("script/" + std::string(fixture)))),
-          edit(script)
-    {
-        write_bytes(script, original);
-        EXPECT_TRUE(open_save(edit, values, lines));
-        asRead = values;
-    }
-};
 
 // ---------------------------------------------------------------------------------------------
 // The replacement rules: stored lines read, values edited, expected text out. A line is
@@ -323,8 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GameFormCase{"NegativeBelowOne", "-0.25", "-0.250000"},
                     GameFormCase{"SixDecimals", "1.123456", "1.123456"},
                     GameFormCase{"MoreThanSixAreKept", "1.1234567", "1.1234567"},
-                    GameFormCase{"Empty", "", ".000000"},
-                    GameFormCase{"Word", "abc", "abc.000000"},
+                    GameFormCase{"Empty", "", ".000000"}, GameFormCase{"Word", "abc", "abc.000000"},
                     GameFormCase{"DotAtTheEnd", "5.", "5..000000"},
                     GameFormCase{"DotAtTheStart", ".5", ".5.000000"},
                     GameFormCase{"Comma", "7,5", "7,5.000000"},
