@@ -461,7 +461,7 @@ void SavegameController::pickSavegame(int index)
 {
     if (index < 0 || index >= kSlotCount)
         return;
-    slotnr_ = static_cast<qint16>(index + 1);
+    slotnr_ = index + 1;
     const SlotFiles files = slotFiles(gamepath_, slotnr_);
     // A script that is there but cannot be opened (the user may not read it) is read all the
     // same, so that the failure names it and its reason instead of passing for no savegame.

@@ -177,7 +177,7 @@ private:
     RestorePoints points_ = RestorePoints::for_user();
 
     QString gamepath_;
-    qint16 slotnr_ = 0;
+    int slotnr_ = 0;  // the picked slot, 1 to 21; 0 while none is picked
     QString lang_;
 
     SaveLines lines_;
