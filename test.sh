@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything in Release into build/ and runs every test through CTest.
+# Builds everything in Release into build/, runs every test through CTest, then clang-tidy's
+# checks over src/.
 # BUILD_DIR overrides the build folder.
 #
 # ./test.sh --sanitize builds the savegame core, the command-line tool, their tests and the
@@ -27,7 +28,9 @@ scripts/deps.sh "${BUILD_PACKAGES[@]}" "${E2E_PACKAGES[@]}" "${PACKAGING_PACKAGE
   "${LINT_PACKAGES[@]}"
 
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# The static checks of .clang-tidy over src/, on this build's compile database; a finding fails.
+BUILD_DIR=$build scripts/clang-tidy.sh

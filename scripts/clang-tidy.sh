@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with the checks of .clang-tidy over every source file of src/ and fails on
 # any finding (.clang-tidy makes them errors). Builds the two programs first, so that the
-# files Qt's moc generates exist. BUILD_DIR overrides the build folder (build).
+# files Qt's moc generates exist; in a tree test.sh has built that is nothing to do. BUILD_DIR
+# overrides the build folder (build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/common.sh

@@ -17,5 +17,5 @@ E2E_PACKAGES=(xvfb xauth xdotool x11-utils strace imagemagick dbus-daemon dbus-s
   at-spi2-core libglib2.0-bin qt6ct acl e2fsprogs openbox valgrind)
 # Building and checking the Debian package.
 PACKAGING_PACKAGES=(dpkg-dev desktop-file-utils appstream groff-base lintian xz-utils git)
-# Checks over the source tree.
-LINT_PACKAGES=(shellcheck)
+# Checks over the source tree: the shell scripts, and clang-tidy (with run-clang-tidy) over src/.
+LINT_PACKAGES=(shellcheck clang-tidy)

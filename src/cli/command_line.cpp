@@ -281,8 +281,9 @@ bool parse_options(const std::vector<std::string>& args, std::size_t& next, unsi
         } else if ((allowed & kPermanently) && option == "--permanently") {
             invocation.permanently = true;
         } else {
-            error = "unknown option " + quoted(option) + " for " + command +
-                    "; see vandralis-save " + command + " --help";
+            error = "unknown option ";
+            error.append(quoted(option)).append(" for ").append(command);
+            error.append("; see vandralis-save ").append(command).append(" --help");
             return false;
         }
     }

@@ -23,7 +23,7 @@ std::string plain_value(const FieldDef& field, const SaveValues& values)
 {
     if (!field.text)
         return field_to_json(field, values);
-    const std::string text = printable(cp1252_to_utf8(values.*field.text), Backslash::Doubled);
+    std::string text = printable(cp1252_to_utf8(values.*field.text), Backslash::Doubled);
     if (text.empty() || text.find_first_of(" ;") != std::string::npos)
         return "\"" + text + "\"";
     return text;

@@ -50,7 +50,7 @@ double luminance(const QColor& c)
 // `from` moved the fraction `t` of the way towards `to`, channel by channel.
 QColor mixed(const QColor& from, const QColor& to, double t)
 {
-    const auto channel = [t](float a, float b) { return a + (b - a) * t; };
+    const auto channel = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
     return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
                             channel(from.blueF(), to.blueF()));
 }

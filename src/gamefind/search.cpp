@@ -210,7 +210,7 @@ std::optional<std::string> Search::read_text(const fs::path& file)
 
 std::string Search::shown(const fs::path& path) const
 {
-    const std::string text = utf8_path(path);
+    std::string text = utf8_path(path);
 #ifndef _WIN32
     const std::string home = utf8_path(environment_.home);
     if (!home.empty() && text.size() > home.size() && text.starts_with(home) &&

@@ -161,8 +161,9 @@ ScriptResult move_to_trash(const fs::path& file, const TrashCan& can, TrashedFil
 
     // The first name free in info/ and files/ both: Slot5.n, then Slot5.2.n, Slot5.3.n, ...
     for (int n = 1; n <= 1000; ++n) {
-        const std::string name =
-            n == 1 ? file.filename().string() : stem + "." + std::to_string(n) + extension;
+        std::string name = file.filename().string();
+        if (n > 1)
+            name.assign(stem).append(".").append(std::to_string(n)).append(extension);
         const fs::path infoFile = can.folder / "info" / (name + ".trashinfo");
         const fs::path inTrash = can.folder / "files" / name;
         native::Error error;
@@ -183,10 +184,14 @@ ScriptResult move_to_trash(const fs::path& file, const TrashCan& can, TrashedFil
         // The .trashinfo of a file that did not go to the trash is taken away again; where it
         // cannot be, the message says so (a file manager lists it as a file it cannot find).
         auto undo_info = [&]() -> std::string {
+            std::string left;
             if (const native::Error removed = native::remove_file(infoFile); removed)
-                return " " + path_text(infoFile) + " could not be removed (" + removed.text() +
-                       ").";
-            return {};
+                left.append(" ")
+                    .append(path_text(infoFile))
+                    .append(" could not be removed (")
+                    .append(removed.text())
+                    .append(").");
+            return left;
         };
         if (written) {
             const std::string left = undo_info();
