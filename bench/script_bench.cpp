@@ -19,14 +19,14 @@
 #include <vector>
 
 #include "generated_script.h"
-#include "safefile/file_io.h"
-#include "script/reader.h"
 #include "restorepoints/restore_points.h"
+#include "safefile/file_io.h"
+#include "safefile/script_edit.h"
+#include "savegame/savegame_io.h"
+#include "script/reader.h"
 #include "script/save_lines.h"
 #include "script/save_values.h"
-#include "safefile/script_edit.h"
 #include "script/writer.h"
-#include "savegame/savegame_io.h"
 
 namespace {
 

@@ -34,12 +34,12 @@
 #include <sys/resource.h>
 
 #include "controls/twips.h"
-#include "script/reader.h"
 #include "restorepoints/restore_points.h"
-#include "window/restore_dialog.h"
-#include "window/frmmain.h"
-#include "window/widget_dialogs.h"
 #include "savegame/savegame_io.h"
+#include "script/reader.h"
+#include "window/frmmain.h"
+#include "window/restore_dialog.h"
+#include "window/widget_dialogs.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #endif
 
 #include "app_info.h"
-#include "savefiles/settings_file.h"
 #include "safefile/temporary_file.h"
+#include "savefiles/settings_file.h"
 #include "window/frmmain.h"
 #include "window/widget_dialogs.h"
 

@@ -10,9 +10,9 @@
 #include <ostream>
 
 #include "cli/commands.h"
-#include "script/cp1252.h"
 #include "safefile/file_io.h"
 #include "safefile/native_file.h"
+#include "script/cp1252.h"
 
 namespace vandralis::cli {
 

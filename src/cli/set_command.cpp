@@ -7,15 +7,15 @@
 
 #include "cli/commands.h"
 #include "cli/field_edit.h"
-#include "script/cp1252.h"
+#include "restorepoints/restore_points.h"
 #include "safefile/file_io.h"
+#include "safefile/script_edit.h"
+#include "savegame/savegame_io.h"
+#include "script/cp1252.h"
 #include "script/lines.h"
 #include "script/reader.h"
-#include "restorepoints/restore_points.h"
-#include "safefile/script_edit.h"
 #include "script/walk.h"
 #include "script/writer.h"
-#include "savegame/savegame_io.h"
 
 namespace vandralis::cli {
 

@@ -2,9 +2,9 @@
 
 #include "cli/commands.h"
 #include "cli/json_output.h"
+#include "savegame/savegame_io.h"
 #include "script/reader.h"
 #include "script/walk.h"
-#include "savegame/savegame_io.h"
 
 namespace vandralis::cli {
 

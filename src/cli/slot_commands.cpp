@@ -4,9 +4,9 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "restorepoints/restore_points.h"
 #include "safefile/file_io.h"
 #include "safefile/native_file.h"
-#include "restorepoints/restore_points.h"
 #include "savegame/savegame_moves.h"
 
 namespace vandralis::cli {

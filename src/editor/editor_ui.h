@@ -23,7 +23,7 @@ public:
     virtual void setLoadBackupEnabled(bool enabled) = 0;     // cmdloadback
     virtual void setRestorePointsEnabled(bool enabled) = 0;  // mnurestore
     virtual void setReloadEnabled(bool enabled) = 0;         // mnureload
-    virtual bool createBackupTicked() const = 0;          // chkback
+    virtual bool createBackupTicked() const = 0;             // chkback
 
     // The value fields, by their row in kFields: a text box for a text field, the check box
     // for a flag, the list for a choice (-1: nothing selected).
@@ -73,13 +73,13 @@ struct RestoreChange {
 // One restore point of a savegame as the window lists it.
 struct RestoreChoice {
     std::uint64_t id = 0;
-    QString time;         // when it was kept, in the user's locale, with seconds
-    QString trigger;      // what made it, in words: "Before a Save in the editor"
+    QString time;             // when it was kept, in the user's locale, with seconds
+    QString trigger;          // what made it, in words: "Before a Save in the editor"
     bool sameAsNow = false;   // the savegame holds exactly this now
     bool firstFound = false;  // the first point kept: the savegame as the editor first found it
     std::vector<RestoreChange> changes;  // the values restoring it would change
-    QImage thumbnail;     // as it was then; null where none was kept
-    QString damage;       // empty for a whole point; else what is wrong with it: never restored
+    QImage thumbnail;                    // as it was then; null where none was kept
+    QString damage;  // empty for a whole point; else what is wrong with it: never restored
 };
 
 // One slot as the slot chooser lists it.

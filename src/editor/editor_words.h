@@ -8,8 +8,8 @@
 
 #include <chrono>
 
-#include "script/result.h"
 #include "safefile/script_edit.h"
+#include "script/result.h"
 
 namespace vandralis {
 

@@ -10,19 +10,19 @@
 
 #include "editor/editor_words.h"
 #include "editor/field_map.h"
-#include "savefiles/file_exist.h"
 #include "editor/found_folders.h"
 #include "editor/language.h"
+#include "safefile/file_io.h"
+#include "savefiles/file_exist.h"
 #include "savefiles/slot_files.h"
 #include "savefiles/thumbnail_file.h"
-#include "safefile/file_io.h"
+#include "savegame/savegame_io.h"
+#include "savegame/savegame_moves.h"
 #include "script/lines.h"
 #include "script/number_kind.h"
 #include "script/reader.h"
-#include "savegame/savegame_moves.h"
 #include "script/walk.h"
 #include "script/writer.h"
-#include "savegame/savegame_io.h"
 
 namespace vandralis {
 
@@ -894,11 +894,12 @@ void SavegameController::mnurestore_Click()
     }
     // Its own picture too: the one of now is in the point the restore kept.
     if (!outcome.unchanged && !outcome.thumbnail)
-        dialogs_.warn(appTitle(),
-                      tr("%1 was restored, but not its thumbnail: %2: %3.")
-                          .arg(slotDisplayName(slotnr_),
-                               nativePath(QString::fromStdString(path_text(outcome.thumbnail.file))),
-                               reasonOf(outcome.thumbnail)));
+        dialogs_.warn(
+            appTitle(),
+            tr("%1 was restored, but not its thumbnail: %2: %3.")
+                .arg(slotDisplayName(slotnr_),
+                     nativePath(QString::fromStdString(path_text(outcome.thumbnail.file))),
+                     reasonOf(outcome.thumbnail)));
     showThumbnail(slotnr_);
     // The restored values, as a fresh pick shows them, and where they came from.
     pickSavegame(slotnr_ - 1);

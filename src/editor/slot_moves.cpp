@@ -4,9 +4,9 @@
 
 #include "editor/editor_words.h"
 #include "editor/savegame_controller.h"
+#include "safefile/file_io.h"
 #include "savefiles/slot_files.h"
 #include "savefiles/thumbnail_file.h"
-#include "safefile/file_io.h"
 #include "savegame/savegame_moves.h"
 
 namespace vandralis {

@@ -10,8 +10,8 @@
 
 #include "safefile/native_file.h"
 #include "safefile/point_keeper.h"
-#include "script/result.h"
 #include "safefile/script_lock.h"
+#include "script/result.h"
 
 namespace vandralis {
 

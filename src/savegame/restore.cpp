@@ -95,7 +95,8 @@ RestoreOutcome restore_point(ScriptEdit& edit, const PointPreview& point,
         out.script = std::move(opened);
         return out;
     }
-    out.script = edit.replace(point.script, existed ? backup : std::nullopt, RestoreTrigger::Restore);
+    out.script =
+        edit.replace(point.script, existed ? backup : std::nullopt, RestoreTrigger::Restore);
     if (out.script && out.script.warning.empty())
         out.script.warning = opened.warning;
     else if (out.script && !opened.warning.empty())

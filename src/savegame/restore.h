@@ -46,7 +46,7 @@ ScriptResult preview_restore(const RestorePoints& store, const std::filesystem::
                              RestorePreview& preview);
 
 // Why `script` cannot be restored to point `id`, where it has no such point (NotFound) or the
-// point is damaged (Corrupt); success where it can be.
+// point is damaged (ReadFailed); success where it can be.
 ScriptResult check_restorable(const std::filesystem::path& script, std::uint64_t id,
                               const PointPreview* point);
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "safefile/point_keeper.h"
-#include "script/result.h"
 #include "safefile/script_edit.h"
 #include "safefile/trash.h"
+#include "script/result.h"
 
 namespace vandralis {
 
@@ -27,7 +27,7 @@ namespace vandralis {
 // What a copy, swap or delete needs besides the files.
 struct SlotMoveOptions {
     const PointKeeper* points = nullptr;  // where restore points are kept; nullptr: none
-    bool backup = true;                     // copy: DEST's script goes to its .bak first
+    bool backup = true;                   // copy: DEST's script goes to its .bak first
     ScriptEdit::Timing timing{};
     ScriptEdit::Waiting waiting;  // told while another program writes one of the files
 };

@@ -94,8 +94,8 @@ RestoreDialog::RestoreDialog(const QString& savegame, const std::vector<RestoreC
         QPixmap icon(kThumbnail);
         icon.fill(Qt::transparent);
         if (!point.thumbnail.isNull())
-            icon = QPixmap::fromImage(point.thumbnail.scaled(kThumbnail, Qt::KeepAspectRatio,
-                                                             Qt::SmoothTransformation));
+            icon = QPixmap::fromImage(
+                point.thumbnail.scaled(kThumbnail, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         item->setIcon(QIcon(icon));
         item->setData(kHasThumbnailRole, !point.thumbnail.isNull());
         // What a screen reader says of it: the time, what made it, and what restoring gives.

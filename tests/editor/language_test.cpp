@@ -15,9 +15,9 @@
 #include <functional>
 #include <optional>
 
-#include "qt_support.h"
 #include "editor/language.h"
 #include "editor/savegame_controller.h"
+#include "qt_support.h"
 #include "support.h"
 
 namespace vandralis {
@@ -62,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"german_system", {}, {}, {"de-DE", "de"}, "Ger"},
         OrderCase{"austrian_system", {}, {}, {"de-AT"}, "Ger"},
         OrderCase{"english_system", {}, {}, {"en-GB", "en"}, "Eng"},
-        OrderCase{"c_locale", {}, {}, {"C"}, "Eng"},
-        OrderCase{"no_languages", {}, {}, {}, "Eng"},
+        OrderCase{"c_locale", {}, {}, {"C"}, "Eng"}, OrderCase{"no_languages", {}, {}, {}, "Eng"},
         OrderCase{"french_system", {}, {}, {"fr-FR", "fr"}, "Eng"},
         // LANGUAGE=fr:de: the first the editor speaks.
         OrderCase{"french_then_german", {}, {}, {"fr-FR", "de-DE"}, "Ger"},
@@ -289,8 +288,7 @@ void pathAndSlot1(TestFolders& f, ScriptedDialogs&)
 
 // The first runs, which end before the window is shown.
 const Scenario kFirstRuns[] = {
-    {"first_run",
-     [](TestFolders& f, ScriptedDialogs& d) { d.folderAnswers.push_back(f.game()); },
+    {"first_run", [](TestFolders& f, ScriptedDialogs& d) { d.folderAnswers.push_back(f.game()); },
      [](SavegameController&, FakeUi&, TestFolders&) {}},
     {"first_run_of_a_folder_without_run_save",
      [](TestFolders& f, ScriptedDialogs& d) { d.folderAnswers.push_back(f.root()); },

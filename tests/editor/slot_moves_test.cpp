@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "qt_support.h"
 #include "editor/savegame_controller.h"
+#include "qt_support.h"
 
 namespace vandralis {
 namespace {

@@ -11,11 +11,11 @@
 //   byte 4      length of `Find` (low 3 bits), followed by those bytes
 //   13 fields   each a length byte, then that many bytes; 0xFF leaves the field as read
 //   the rest    the script
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -25,14 +25,14 @@
 #include <vector>
 
 #include "safefile/file_io.h"
-#include "script/instrt.h"
 #include "safefile/native_file.h"
-#include "script/reader.h"
 #include "safefile/script_edit.h"
+#include "savegame/savegame_io.h"
+#include "script/instrt.h"
+#include "script/reader.h"
 #include "script/save_lines.h"
 #include "script/save_values.h"
 #include "script/writer.h"
-#include "savegame/savegame_io.h"
 
 using namespace vandralis;
 
@@ -242,8 +242,8 @@ std::string model_rewrite(const std::string& line, ScriptSection& section, const
         break;
     case ScriptSection::Island:
         if (starts(line, ".setposition ")) {
-            out = position(&SaveValues::islandPosX, &SaveValues::islandPosY,
-                           &SaveValues::islandPosZ);
+            out =
+                position(&SaveValues::islandPosX, &SaveValues::islandPosY, &SaveValues::islandPosZ);
             matched = true;
         } else if (starts(line, ".setdirection ")) {
             out = direction(&SaveValues::islandDirection);
@@ -356,8 +356,7 @@ bool has_line_break_in_a_line(const SaveValues& v, const SaveValues& read,
     ScriptSection section = ScriptSection::Main;
     for (const auto& line : lines) {
         for (const auto member : model_members(line, section))
-            if (v.*member != read.*member &&
-                (v.*member).find_first_of("\r\n") != std::string::npos)
+            if (v.*member != read.*member && (v.*member).find_first_of("\r\n") != std::string::npos)
                 return true;
         bool matched = false;
         model_rewrite(line, section, v, read, matched);  // moves the section on

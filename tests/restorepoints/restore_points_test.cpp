@@ -7,11 +7,11 @@
 #include <map>
 #include <thread>
 
-#include "script/reader.h"
 #include "safefile/script_edit.h"
+#include "savegame/savegame_io.h"
+#include "script/reader.h"
 #include "script/writer.h"
 #include "support.h"
-#include "savegame/savegame_io.h"
 
 #ifndef _WIN32
 #include <grp.h>
@@ -278,23 +278,22 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 #ifndef _WIN32
-INSTANTIATE_TEST_SUITE_P(
-    Posix, DamagedPoint,
-    testing::Values(
-        // A link is never followed, least of all to another savegame's point.
-        DamageCase{"ALinkToAnotherSavegamesPoint",
-                   [](const fs::path& f, const fs::path& other) {
-                       fs::remove(f);
-                       fs::create_symlink(other, f);
-                   },
-                   "it is a link, which is never followed"},
-        DamageCase{"AFolder",
-                   [](const fs::path& f, const fs::path&) {
-                       fs::remove(f);
-                       fs::create_directory(f);
-                   },
-                   "it is not a regular file"}),
-    RowName());
+INSTANTIATE_TEST_SUITE_P(Posix, DamagedPoint,
+                         testing::Values(
+                             // A link is never followed, least of all to another savegame's point.
+                             DamageCase{"ALinkToAnotherSavegamesPoint",
+                                        [](const fs::path& f, const fs::path& other) {
+                                            fs::remove(f);
+                                            fs::create_symlink(other, f);
+                                        },
+                                        "it is a link, which is never followed"},
+                             DamageCase{"AFolder",
+                                        [](const fs::path& f, const fs::path&) {
+                                            fs::remove(f);
+                                            fs::create_directory(f);
+                                        },
+                                        "it is not a regular file"}),
+                         RowName());
 #endif
 
 // A point kept by version 0.1 has no checksums: it is read as it is.

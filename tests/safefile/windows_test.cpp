@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "safefile/file_io.h"
-#include "script/reader.h"
 #include "safefile/script_edit.h"
 #include "safefile/script_lock.h"
+#include "savegame/savegame_io.h"
+#include "script/reader.h"
 #include "script/writer.h"
 #include "support.h"
-#include "savegame/savegame_io.h"
 
 using namespace vandralis;
 using namespace vandralis::test;

@@ -8,12 +8,12 @@
 #include <set>
 #include <thread>
 
+#include "restorepoints/restore_points.h"
 #include "safefile/file_io.h"
 #include "safefile/native_file.h"
-#include "restorepoints/restore_points.h"
-#include "savegame/savegame_moves.h"
 #include "safefile/temporary_file.h"
 #include "safefile/trash.h"
+#include "savegame/savegame_moves.h"
 #include "support.h"
 
 #ifndef _WIN32

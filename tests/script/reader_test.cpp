@@ -1,12 +1,12 @@
-#include "script/reader.h"
 #include "safefile/script_edit.h"
+#include "script/reader.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "support.h"
 #include "savegame/savegame_io.h"
+#include "support.h"
 
 using namespace vandralis;
 using namespace vandralis::test;
@@ -366,23 +366,23 @@ const auto kRealisticValues = [](const SaveValues& v) { EXPECT_EQ(v, realistic_v
 INSTANTIATE_TEST_SUITE_P(
     Table, OpenSaveFiles,
     testing::Values(
-        OpenCase{"CrLfIsReadWithoutRewriting", kRealistic, Fix::RewriteFile, false,
-                 kRealistic, 22, kRealisticValues},
+        OpenCase{"CrLfIsReadWithoutRewriting", kRealistic, Fix::RewriteFile, false, kRealistic, 22,
+                 kRealisticValues},
         OpenCase{"CrOnlyIsReadWithoutRewriting", kRealisticCr, Fix::RewriteFile, false,
                  kRealisticCr, 22, kRealisticValues},
         // Every LF becomes CR LF, and one CR LF is added at the end: an empty last line.
-        OpenCase{"LfIsRewrittenWithCrLf", kRealisticLf, Fix::RewriteFile, true,
-                 kRealistic + "\r\n", 23, kRealisticValues},
-        OpenCase{"LfInMemoryOnlyLeavesTheFile", kRealisticLf, Fix::InMemoryOnly, true,
-                 kRealisticLf, 23, kRealisticValues},
+        OpenCase{"LfIsRewrittenWithCrLf", kRealisticLf, Fix::RewriteFile, true, kRealistic + "\r\n",
+                 23, kRealisticValues},
+        OpenCase{"LfInMemoryOnlyLeavesTheFile", kRealisticLf, Fix::InMemoryOnly, true, kRealisticLf,
+                 23, kRealisticValues},
         OpenCase{"TwoLinesAreConvertedKeepingTheirText", kTwoLines, Fix::RewriteFile, true,
                  ".settimeofday 300.000000\r\n.addcookie \"__objective\" \"Sail home\"\r\n\r\n", 3,
                  [](const SaveValues& v) {
                      EXPECT_EQ(v.timeOfDay, "300.000000");
                      EXPECT_EQ(v.objective, "Sail home");
                  }},
-        OpenCase{"AnEmptyFileIsOneLineAndChangesNoField", "", Fix::InMemoryOnly, true, "",
-                 1, [](const SaveValues& v) { EXPECT_EQ(v, SaveValues{}); }}),
+        OpenCase{"AnEmptyFileIsOneLineAndChangesNoField", "", Fix::InMemoryOnly, true, "", 1,
+                 [](const SaveValues& v) { EXPECT_EQ(v, SaveValues{}); }}),
     RowName());
 
 TEST(OpenSave, AFailedReadLeavesValuesAndLinesAsTheyWere)

@@ -293,7 +293,7 @@ public:
     bool reloadEnabled = false;
     bool backupTicked = true;
     bool unsavedEdits = false;
-    int historyCleared = 0;  // how often the edit history was cleared
+    int historyCleared = 0;                  // how often the edit history was cleared
     std::array<QString, kFieldCount> texts;  // by row of kFields, for the text fields
     std::array<bool, kFieldCount> flags{};
     std::array<int, kFieldCount> choices;

@@ -10,11 +10,11 @@
 #include <QTest>
 
 #include "controls/powerframe.h"
+#include "savegame/savegame_io.h"
 #include "script/reader.h"
 #include "window/frmmain.h"
 #include "window/image_control.h"
 #include "window_fixture.h"
-#include "savegame/savegame_io.h"
 
 namespace vandralis {
 namespace {

@@ -18,11 +18,23 @@ std::vector<RestoreChoice> threePoints()
     QImage picture(32, 24, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     return {
-        {3, "13.12.26 05:12:40", "Before a restore", false, false, {{"Energy", "90", "75"}},
-         picture, {}},
+        {3,
+         "13.12.26 05:12:40",
+         "Before a restore",
+         false,
+         false,
+         {{"Energy", "90", "75"}},
+         picture,
+         {}},
         {2, "13.12.26 05:10:03", "Before vandralis-save set", true, false, {}, QImage(), {}},
-        {1, "13.12.26 05:02:17", "Before a Save in the editor", false, true,
-         {{"Energy", "100", "75"}, {"Can fly", "yes", "no"}}, QImage(), {}},
+        {1,
+         "13.12.26 05:02:17",
+         "Before a Save in the editor",
+         false,
+         true,
+         {{"Energy", "100", "75"}, {"Can fly", "yes", "no"}},
+         QImage(),
+         {}},
     };
 }
 
@@ -112,8 +124,14 @@ TEST(RestoreDialog, ALongValueIsCutWithTheWholeTextInTheTooltip)
 {
     const QString longer = "Sail to the lighthouse beyond the northern reef before the storm";
     const QString shorter = "Find the crystal";
-    RestoreDialog dialog("Slot 3", {{7, "13.12.26 05:12:40", "Before a restore", false, true,
-                                     {{"Objective", longer, shorter}}, QImage(), {}}});
+    RestoreDialog dialog("Slot 3", {{7,
+                                     "13.12.26 05:12:40",
+                                     "Before a restore",
+                                     false,
+                                     true,
+                                     {{"Objective", longer, shorter}},
+                                     QImage(),
+                                     {}}});
     const QListWidgetItem* item = dialog.list()->item(0);
     EXPECT_EQ(item->text(), "13.12.26 05:12:40 \u2014 Before a restore \u2014 the savegame as "
                             "first found\nAfter restoring: Objective Sail to the "
