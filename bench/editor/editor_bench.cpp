@@ -304,7 +304,7 @@ int main(int argc, char** argv)
         if (!result.ok() || lines.count != 10000)
             return 1;
         t.restart();
-        window.controller().imgsave_MouseUp(0, 1, 0, 0, 0);
+        window.controller().imgsave_MouseUp(0);
         pick.push_back(t.nsecsElapsed() / 1e6);
         if (window.controller().lines().count != 10000)
             return 1;

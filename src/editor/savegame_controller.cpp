@@ -451,11 +451,7 @@ void SavegameController::forgetStore()
     edit_.reset();
 }
 
-void SavegameController::imgsave_MouseUp(int Index, int /*Button*/, int /*Shift*/, float /*X*/,
-                                         float /*Y*/)
-{
-    pickSavegame(Index);
-}
+void SavegameController::imgsave_MouseUp(int Index) { pickSavegame(Index); }
 
 void SavegameController::pickSavegame(int index)
 {

@@ -44,7 +44,7 @@ public:
 
     void Loadsavegamepics();
     // Any mouse button released over imgsave(Index) picks that savegame.
-    void imgsave_MouseUp(int Index, int Button, int Shift, float X, float Y);
+    void imgsave_MouseUp(int Index);
     // Picks the savegame of imgsave(index): by mouse, or by Enter or Space on the thumbnail.
     void pickSavegame(int index);
     void cmdsave_Click();

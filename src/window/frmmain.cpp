@@ -509,10 +509,9 @@ void frmmain::wireEvents()
     // Exactly the events that have a command; nothing else of the window reacts.
     for (int i = 0; i < kThumbnailCount; ++i) {
         ImageControl* image = imgsave_.at(i);
+        // Which button, and where, does not matter: any release over a thumbnail picks it.
         connect(image, &ImageControl::MouseUp, this,
-                [this, i](int button, int shift, float x, float y) {
-                    controller_->imgsave_MouseUp(i, button, shift, x, y);
-                });
+                [this, i] { controller_->imgsave_MouseUp(i); });
         connect(image, &ImageControl::activated, this, [this, i] { controller_->pickSavegame(i); });
         // Whole savegames between slots: a context menu, or one thumbnail dropped onto
         // another (asked once the drag has ended).

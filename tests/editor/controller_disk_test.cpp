@@ -25,7 +25,7 @@ TEST_F(Controller, AScriptChangedOnDiskIsOnlyOverwrittenWhenTheUserSaysSo)
 {
     f.writeSave("Slot3.n", scriptText(withObjective("at the pick")));
     start();
-    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    c.imgsave_MouseUp(2);
     const QByteArray byTheGame = scriptText(withObjective("written by the game later"));
     f.writeSave("Slot3.n", byTheGame);
     ui.text("objective") = "edited";
@@ -55,7 +55,7 @@ TEST_F(Controller, WhileSaveAsksVandralisSaveIsNotKeptWaiting)
 {
     f.writeSave("Slot1.n", scriptText({}));
     start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     ui.text("objective") = "from the editor";
     f.writeSave("Slot1.n", scriptText(withObjective("saved by the game")));
     int exitCode = -1;
@@ -81,7 +81,7 @@ TEST_F(Controller, ARewriteOfTheSameSizeAndTimeIsNoticedToo)
 {
     f.writeSave("Slot3.n", scriptText(withObjective("AAAA")));
     start();
-    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    c.imgsave_MouseUp(2);
     const QDateTime mtime = QFileInfo(f.saveFile("Slot3.n")).lastModified();
     f.writeSave("Slot3.n", scriptText(withObjective("BBBB")));
     QFile file(f.saveFile("Slot3.n"));
@@ -97,7 +97,7 @@ TEST_F(Controller, LoadBackupComparesAgainstTheScriptAsItStoodThen)
     f.writeSave("Slot3.n", scriptText(withObjective("at the pick")));
     f.writeSave("Slot3.bak", scriptText(withObjective("backup")));
     start();
-    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    c.imgsave_MouseUp(2);
     f.writeSave("Slot3.n", scriptText(withObjective("the game saved")));
     c.cmdloadback_Click();
     c.cmdsave_Click();
@@ -149,7 +149,7 @@ TEST_F(Controller, APickWaitsForTheGameToFinishWriting)
     const QByteArray byTheGame = scriptText(withObjective("saved by the game"));
     const pid_t game = gameWriting(f.saveFile("Slot2.n"), byTheGame, 600ms);
     ASSERT_GT(game, 0);
-    c.imgsave_MouseUp(1, 1, 0, 0, 0);
+    c.imgsave_MouseUp(1);
     ASSERT_TRUE(endedCleanly(game));
     EXPECT_GT(dialogs.waits, 0) << "the wait was shown";
     EXPECT_EQ(dialogs.shown.at(0).kind, "waiting");
@@ -163,7 +163,7 @@ TEST_F(Controller, ASaveWhileTheGameWritesCanBeCancelledAndWritesNothing)
     const QByteArray original = scriptText({});
     f.writeSave("Slot1.n", original);
     start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     ui.text("objective") = "edited";
     const pid_t game = gameWriting(f.saveFile("Slot1.n"), original, 1500ms);
     ASSERT_GT(game, 0);
@@ -192,7 +192,7 @@ TEST_F(Controller, WithoutARestorePointSaveAsksFirst)
     f.writeSave("Slot4.n", original);
     TestFolders::write(f.data(), "not a folder");
     start();
-    c.imgsave_MouseUp(3, 1, 0, 0, 0);
+    c.imgsave_MouseUp(3);
     ui.text("objective") = "edited";
 
     c.cmdsave_Click();  // no answer queued: Cancel

@@ -48,7 +48,7 @@ TEST_F(Controller, PickingNamesTheSlotAndReadsItsOwnScript)
     f.writeSave("Quicksave.bak", scriptText({}));
     start();
     for (const Case& k : cases) {
-        c.imgsave_MouseUp(k.index, 1, 0, 100.f, 100.f);
+        c.imgsave_MouseUp(k.index);
         EXPECT_EQ(c.slotnr(), k.slotnr);
         EXPECT_EQ(ui.caption, k.caption);
         EXPECT_EQ(ui.text("objective"), "objective of " + k.file);
@@ -74,7 +74,7 @@ TEST_F(Controller, PickingShowsEveryValueInItsField)
     s.islandDir = "270.000000";
     f.writeSave("Slot3.n", scriptText(s));
     start();
-    c.imgsave_MouseUp(2, 2, 0, 0.f, 0.f);  // the right mouse button picks as well
+    c.imgsave_MouseUp(2);  // the right mouse button picks as well
     const std::map<std::string, QString> expected{{"timeOfDay", "720.000000"},
                                                   {"objective", "Find the crystal"},
                                                   {"charEnergy", "40"},
@@ -101,9 +101,9 @@ TEST_F(Controller, AMissingScriptOffersNoFieldAndNoSave)
     f.writeSave("Slot1.n", scriptText(withObjective("first")));
     f.writeSave("Slot2.bak", scriptText(withObjective("backup of two")));
     start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     ASSERT_TRUE(ui.saveEnabled);
-    c.imgsave_MouseUp(1, 1, 0, 0, 0);
+    c.imgsave_MouseUp(1);
     EXPECT_EQ(c.slotnr(), 2);
     EXPECT_EQ(ui.caption, "Savegame - 2 (no savegame)");
     for (std::size_t i = 0; i < kFieldCount; ++i) {
@@ -139,11 +139,11 @@ TEST_F(Controller, AFieldWhoseLineTheSavegameLacksIsEmptyAndUnavailable)
                            ".createandselvehiclewithname \"first_island\"\r\n"
                            ".setdirection 0.000000 45.000000 0.000000\r\n");
     start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     for (std::size_t i = 0; i < kFieldCount; ++i)
         EXPECT_TRUE(ui.available[i]) << kFields[i].name;
     ui.text("charMaxArtefacts") = QString::fromUtf8("\u65e5 typed");
-    c.imgsave_MouseUp(1, 1, 0, 0, 0);
+    c.imgsave_MouseUp(1);
     EXPECT_EQ(ui.text("timeOfDay"), "60.000000");
     EXPECT_EQ(ui.text("objective"), "Only main");
     EXPECT_TRUE(ui.isAvailable("timeOfDay"));
@@ -163,7 +163,7 @@ TEST_F(Controller, AFieldWhoseLineTheSavegameLacksIsEmptyAndUnavailable)
     }
 
     // A character without all its lines, an island without a position.
-    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    c.imgsave_MouseUp(2);
     EXPECT_TRUE(ui.isAvailable("charEnergy"));
     EXPECT_EQ(ui.text("charEnergy"), "5");
     EXPECT_FALSE(ui.isAvailable("charMaxEnergy"));
@@ -188,9 +188,9 @@ TEST_F(Controller, PickingTheSameSavegameAgainDropsTheEdits)
 {
     f.writeSave("Slot1.n", scriptText({}));
     start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     ui.text("objective") = "edited";
-    c.imgsave_MouseUp(0, 4, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     EXPECT_EQ(ui.text("objective"), "Find the crystal");
 }
 
@@ -236,7 +236,7 @@ TEST_F(Controller, TheCaptionTellsWhatTheFieldsShowOfThePickedSavegame)
         return savedSince(ui.caption, name, before);
     };
 
-    c.imgsave_MouseUp(4, 1, 0, 0, 0);
+    c.imgsave_MouseUp(4);
     EXPECT_EQ(ui.caption, "Savegame - 5 (no savegame)");
     EXPECT_EQ(ui.pickedThumbnail, 4);
     // A backup with no savegame to write it into: its age, and no word of Save.
@@ -244,7 +244,7 @@ TEST_F(Controller, TheCaptionTellsWhatTheFieldsShowOfThePickedSavegame)
     EXPECT_EQ(ui.caption, "Savegame - 5 (backup of 2024-03-05 04:12:09)");
     EXPECT_FALSE(ui.unsavedEdits) << "nothing Save could write";
 
-    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    c.imgsave_MouseUp(2);
     EXPECT_EQ(ui.caption, "Savegame - 3");
     EXPECT_EQ(ui.pickedThumbnail, 2);
     EXPECT_TRUE(savedNow("Savegame - 3")) << ui.caption.toStdString();
@@ -266,10 +266,10 @@ TEST_F(Controller, TheCaptionTellsWhatTheFieldsShowOfThePickedSavegame)
     EXPECT_EQ(dialogs.count("warn"), 1);
     EXPECT_EQ(ui.caption, "Savegame - 3 (backup of " + made + "; Save writes it)");
     // The next pick, of the same savegame too, shows the plain caption again.
-    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    c.imgsave_MouseUp(2);
     EXPECT_EQ(ui.caption, "Savegame - 3");
     EXPECT_FALSE(ui.unsavedEdits);
-    c.imgsave_MouseUp(20, 1, 0, 0, 0);
+    c.imgsave_MouseUp(20);
     EXPECT_EQ(ui.pickedThumbnail, 20);
     EXPECT_TRUE(savedNow("Savegame - Quicksave")) << ui.caption.toStdString();
 
@@ -306,8 +306,8 @@ TEST_F(Controller, AScriptTheUserMayNotReadIsReportedNotTakenForNoSavegame)
     {
         const ActAs nobody(65534);
         ASSERT_TRUE(nobody.ok);
-        c.imgsave_MouseUp(0, 1, 0, 0, 0);
-        c.imgsave_MouseUp(1, 1, 0, 0, 0);
+        c.imgsave_MouseUp(0);
+        c.imgsave_MouseUp(1);
     }
     ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.allText().toStdString();
     EXPECT_EQ(dialogs.shown.back().text,
@@ -362,7 +362,7 @@ TEST_F(Controller, ThePickedSavegameWrittenByTheGameIsMarkedButNotTheEditorsOwnS
 {
     f.writeSave("Slot3.n", scriptText(withObjective("at the pick")));
     start();
-    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    c.imgsave_MouseUp(2);
     ui.text("objective") = "edited";
     c.cmdsave_Click();
     const QString saved = ui.caption;
@@ -377,12 +377,12 @@ TEST_F(Controller, ThePickedSavegameWrittenByTheGameIsMarkedButNotTheEditorsOwnS
     c.cmdsave_Click();
     EXPECT_EQ(dialogs.count("confirm"), 1) << "Save still asks";
     EXPECT_EQ(valuesIn(f.saveFile("Slot3.n")).objective, "by the game");
-    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    c.imgsave_MouseUp(2);
     EXPECT_EQ(ui.caption, "Savegame - 3");
     EXPECT_EQ(ui.text("objective"), "by the game");
 
     // A slot picked without a savegame that the game then saves into has changed too.
-    c.imgsave_MouseUp(8, 1, 0, 0, 0);
+    c.imgsave_MouseUp(8);
     ASSERT_EQ(ui.caption, "Savegame - 9 (no savegame)");
     f.writeSave("Slot9.n", scriptText({}));
     EXPECT_TRUE(QTest::qWaitFor(
@@ -400,7 +400,7 @@ TEST_F(Controller, ReadingAgainFromDiskAsksFirstWhenThereAreUnsavedEdits)
     f.writeSave("Slot3.n", scriptText(withObjective("at the pick")));
     start();
     EXPECT_FALSE(ui.reloadEnabled) << "nothing picked";
-    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    c.imgsave_MouseUp(2);
     EXPECT_TRUE(ui.reloadEnabled);
     f.writeSave("Slot3.n", scriptText(withObjective("by the game")));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -439,7 +439,7 @@ TEST_F(Controller, TheMarkOfUnsavedEditsFollowsWhatSaveWouldWrite)
 {
     f.writeSave("Slot1.n", scriptText({}));
     start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     EXPECT_FALSE(ui.unsavedEdits);
     ui.text("objective") = "Sail west";
     c.fieldEdited(field_index("objective"));
@@ -455,7 +455,7 @@ TEST_F(Controller, TheMarkOfUnsavedEditsFollowsWhatSaveWouldWrite)
     ui.choice("charBackpack") = 2;
     c.fieldEdited(field_index("charBackpack"));
     EXPECT_TRUE(ui.unsavedEdits);
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     EXPECT_FALSE(ui.unsavedEdits) << "a new pick drops the edits, as the window always did";
 }
 
@@ -466,7 +466,7 @@ TEST_F(Controller, LoadBackupFollowsTheBackupAsItAppearsOrGoes)
     f.writeSave("Slot3.n", scriptText({}));
     f.writeSave("Slot4.n", scriptText({}));
     start();
-    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    c.imgsave_MouseUp(2);
     ASSERT_FALSE(ui.loadBackupEnabled);
     f.writeSave("Slot4.bak", scriptText({}));  // another slot's backup: no change here
     QTest::qWait(SaveFolderWatcher::kSettleMs * 3);

@@ -18,7 +18,7 @@ TEST_F(Controller, TheOldestRestorePointBringsBackTheSavegameAsItWas)
     f.writeSave("Slot4.n", original);
     start();
     EXPECT_FALSE(ui.restorePointsEnabled) << "nothing picked";
-    c.imgsave_MouseUp(3, 1, 0, 0, 0);
+    c.imgsave_MouseUp(3);
     EXPECT_TRUE(ui.restorePointsEnabled);
     ui.text("charEnergy") = "90";
     c.cmdsave_Click();
@@ -76,7 +76,7 @@ TEST_F(Controller, ADamagedRestorePointIsListedAsSuch)
 {
     f.writeSave("Slot4.n", scriptText({}));
     start();
-    c.imgsave_MouseUp(3, 1, 0, 0, 0);
+    c.imgsave_MouseUp(3);
     ui.text("charEnergy") = "90";
     c.cmdsave_Click();
     ui.text("charEnergy") = "91";
@@ -101,7 +101,7 @@ TEST_F(Controller, ClosingTheRestorePointsChangesNothing)
 {
     f.writeSave("Slot4.n", scriptText({}));
     start();
-    c.imgsave_MouseUp(3, 1, 0, 0, 0);
+    c.imgsave_MouseUp(3);
     ui.text("charEnergy") = "90";
     c.cmdsave_Click();
     const QByteArray saved = save("Slot4.n");
@@ -117,7 +117,7 @@ TEST_F(Controller, ASavegameWithoutRestorePointsSaysSo)
 {
     f.writeSave("Slot4.n", scriptText({}));
     start();
-    c.imgsave_MouseUp(3, 1, 0, 0, 0);
+    c.imgsave_MouseUp(3);
     c.mnurestore_Click();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, "inform");
@@ -125,7 +125,7 @@ TEST_F(Controller, ASavegameWithoutRestorePointsSaysSo)
               "Slot 4 has no restore points yet: one is kept before every change the editor or "
               "vandralis-save makes to it.");
     // A slot without a script has no savegame to list the points of.
-    c.imgsave_MouseUp(5, 1, 0, 0, 0);
+    c.imgsave_MouseUp(5);
     EXPECT_FALSE(ui.restorePointsEnabled);
 }
 

@@ -23,7 +23,7 @@ TEST_F(Controller, SaveCopiesTheScriptToItsBackupThenWritesTheFields)
     const QByteArray original = scriptText({});
     f.writeSave("Slot1.n", original);
     start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     ui.text("objective") = "Sail west";
     ui.text("charMaxEnergy") = "999";
     ui.choice("charBackpack") = 1;
@@ -51,7 +51,7 @@ TEST_F(Controller, AnUneditedFieldWritesBackExactlyTheBytesRead)
     const QByteArray original = scriptText(s);
     f.writeSave("Slot1.n", original);
     start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     EXPECT_EQ(ui.text("objective"), QString::fromUtf8("Café € \u0081 at the pier"));
     ui.backupTicked = false;
     c.cmdsave_Click();
@@ -62,7 +62,7 @@ TEST_F(Controller, SavingTwiceLeavesTheFirstSaveInTheBackup)
 {
     f.writeSave("Slot1.n", scriptText({}));
     start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     ui.text("objective") = "first save";
     c.cmdsave_Click();
     const QByteArray afterFirst = save("Slot1.n");
@@ -77,7 +77,7 @@ TEST_F(Controller, SaveWithoutBackupStillWritesTheScript)
 {
     f.writeSave("Quicksave.n", scriptText({}));
     start();
-    c.imgsave_MouseUp(20, 1, 0, 0, 0);
+    c.imgsave_MouseUp(20);
     ui.backupTicked = false;
     ui.text("timeOfDay") = "1200.000000";
     c.cmdsave_Click();
@@ -91,7 +91,7 @@ TEST_F(Controller, LoadBackupThenSaveWritesTheBackupsValues)
     f.writeSave("Slot20.n", current);
     f.writeSave("Slot20.bak", scriptText(withObjective("from the backup")));
     start();
-    c.imgsave_MouseUp(19, 1, 0, 0, 0);
+    c.imgsave_MouseUp(19);
     ASSERT_TRUE(ui.loadBackupEnabled);
     c.cmdloadback_Click();
     EXPECT_EQ(ui.text("objective"), "from the backup");
@@ -129,7 +129,7 @@ TEST_F(Controller, SaveWithoutEditsWritesEveryLineBackAsRead)
     const QByteArray original = gameSpelling();
     f.writeSave("Slot1.n", original);
     start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     EXPECT_EQ(ui.text("charEnergy"), "75") << "the field shows the integer part";
     c.cmdsave_Click();
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
@@ -142,7 +142,7 @@ TEST_F(Controller, EditingOneFieldChangesExactlyItsLine)
     const QByteArray original = gameSpelling();
     f.writeSave("Slot1.n", original);
     start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     ui.text("charEnergy") = "90";
     ui.text("charPosY") = "-5";
     ui.text("charMaxEnergy") = "100";  // typed back as it was: no change
@@ -165,7 +165,7 @@ TEST_F(Controller, LoadBackupThenSaveGivesTheBackupsLinesExactly)
     f.writeSave("Slot3.n", scriptText(withObjective("current")));
     f.writeSave("Slot3.bak", backup);
     start();
-    c.imgsave_MouseUp(2, 1, 0, 0, 0);
+    c.imgsave_MouseUp(2);
     c.cmdloadback_Click();
     ui.backupTicked = false;
     c.cmdsave_Click();
@@ -187,7 +187,7 @@ TEST_F(Controller, ANumberFieldThatHoldsNoNumberIsMarkedAndSavedOnlyWhenThePlaye
     for (std::size_t i = 0; i < kFieldCount; ++i)
         EXPECT_TRUE(ui.warnings[i].isEmpty()) << "nothing is marked before a pick";
 
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     ui.text("charEnergy") = "abc";
     c.fieldEdited(field_index("charEnergy"));
     const QString energy = "\"abc\" is not a number; Save writes .setenergy abc.000000";
@@ -228,7 +228,7 @@ TEST_F(Controller, ANumberFieldThatHoldsNoNumberIsMarkedAndSavedOnlyWhenThePlaye
     c.cmdsave_Click();
     EXPECT_EQ(dialogs.count("confirm"), 2);
 
-    c.imgsave_MouseUp(1, 1, 0, 0, 0);
+    c.imgsave_MouseUp(1);
     EXPECT_EQ(ui.warning("charEnergy"), "");
     ui.text("charPosX") = "far";  // slot 2 has no position line
     c.fieldEdited(field_index("charPosX"));
@@ -244,7 +244,7 @@ TEST_F(Controller, AScriptOfMoreThan10000LinesIsShownButNotSaved)
         big += ".addcookie \"__filler\" \"x\"\r\n";
     f.writeSave("Slot1.n", big);
     start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     EXPECT_EQ(ui.text("objective"), "Find the crystal");
     ASSERT_EQ(dialogs.count("warn"), 1);
     EXPECT_TRUE(dialogs.shown.back().text.contains("Slot1.n"));
@@ -259,7 +259,7 @@ TEST_F(Controller, AFailedBackupCopyStopsTheSave)
     const QByteArray original = scriptText({});
     f.writeSave("Slot1.n", original);
     start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     ASSERT_TRUE(QDir().mkpath(f.saveFile("Slot1.bak") + "/in-the-way"));
     ui.text("objective") = "lost?";
     c.cmdsave_Click();
@@ -280,7 +280,7 @@ TEST_F(Controller, AFailedWriteLeavesTheScriptAsItWas)
     f.writeSave("Slot1.n", original);
     f.writeSave("Slot1.bak", earlierBackup);
     start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     ui.text("objective") = QString(400, 'x');  // the new script is larger than the old one
     {
         test::FileSizeLimit limit(original.size() + 10);  // a backup would fit, the new script not
@@ -318,7 +318,7 @@ TEST_F(Controller, AFieldTheSavegameCannotHoldIsNamedAndNothingIsWritten)
     start();
     for (const auto& k : cases) {
         SCOPED_TRACE(k.field);
-        c.imgsave_MouseUp(0, 1, 0, 0, 0);
+        c.imgsave_MouseUp(0);
         dialogs.shown.clear();
         ui.text(k.field) = k.text;
         c.cmdsave_Click();
@@ -343,14 +343,14 @@ TEST_F(Controller, OnlyWhatIsWrittenIsChecked)
     f.writeSave("Slot2.n", ".settimeofday 60.000000\r\n.createandselvehiclewithname \"char_0\"\r\n"
                            ".setenergy 5.000000\r\n");
     start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     ui.text("charEnergy") = "12";
     c.cmdsave_Click();
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.allText().toStdString();
     EXPECT_TRUE(save("Slot1.n").contains("\"__objective\" \"Say \"hi\" to Ann\"\r\n"));
     EXPECT_EQ(valuesIn(f.saveFile("Slot1.n")).charEnergy, "12");
 
-    c.imgsave_MouseUp(1, 1, 0, 0, 0);
+    c.imgsave_MouseUp(1);
     ASSERT_FALSE(ui.isAvailable("objective")) << "slot 2 has no objective line";
     ui.text("objective") = QString::fromUtf8("\u03a9 and \"quotes\"");  // set behind its back
     ui.text("charEnergy") = "6";
@@ -375,7 +375,7 @@ TEST_F(Controller, AWriteProtectedSavegameOrBackupIsRefused)
         const QString locked = f.saveFile(protectBackup ? "Slot6.bak" : "Slot6.n");
         ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         start();
-        c.imgsave_MouseUp(5, 1, 0, 0, 0);
+        c.imgsave_MouseUp(5);
         ui.text("charEnergy") = "12";
         c.cmdsave_Click();
         ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.allText().toStdString();
@@ -399,7 +399,7 @@ TEST_F(Controller, AScriptThatVanishedSinceThePickIsSaidSoOnceAndNotCreatedAgain
 {
     f.writeSave("Slot4.n", scriptText({}));
     start();
-    c.imgsave_MouseUp(3, 1, 0, 0, 0);
+    c.imgsave_MouseUp(3);
     ASSERT_TRUE(QFile::remove(f.saveFile("Slot4.n")));
     c.cmdsave_Click();
     ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.allText().toStdString();
@@ -453,8 +453,8 @@ TEST_F(Controller, AnUnreadableScriptOrBackupIsReportedAndTheFieldsStay)
         if (k.backup)
             folders.writeSave("Slot2.n", scriptText(withObjective("the script")));
         k.make(bad);
-        controller.imgsave_MouseUp(0, 1, 0, 0, 0);
-        controller.imgsave_MouseUp(1, 1, 0, 0, 0);
+        controller.imgsave_MouseUp(0);
+        controller.imgsave_MouseUp(1);
         if (k.backup) {
             ASSERT_TRUE(fake.loadBackupEnabled);
             controller.cmdloadback_Click();

@@ -278,7 +278,7 @@ TEST_F(Controller, ChangingTheFolderReloadsThumbnailsAndRequiresANewPick)
     const QByteArray otherScript = scriptText(withObjective("new folder"));
     TestFolders::write(other + "/Run/save/Slot1.n", otherScript);
     start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
 
     dialogs.folderAnswers.push_back(other);
     c.mnupath_Click();
@@ -299,7 +299,7 @@ TEST_F(Controller, ChangingTheFolderReloadsThumbnailsAndRequiresANewPick)
     EXPECT_EQ(TestFolders::read(other + "/Run/save/Slot1.n"), otherScript);
     EXPECT_FALSE(QFile::exists(other + "/Run/save/Slot1.bak"));
 
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     EXPECT_EQ(ui.text("objective"), "new folder");
     EXPECT_TRUE(ui.saveEnabled);
 }
@@ -309,7 +309,7 @@ TEST_F(Controller, ACancelledFolderChooserChangesNothing)
     f.writeSave("Slot1.n", scriptText({}));
     f.writeSave("Slot1.bak", scriptText({}));
     start();
-    c.imgsave_MouseUp(0, 1, 0, 0, 0);
+    c.imgsave_MouseUp(0);
     const QByteArray stored = TestFolders::read(pathDat());
     c.mnupath_Click();  // no answer queued: cancelled
     EXPECT_EQ(c.gamepath(), f.game());
