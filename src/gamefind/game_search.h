@@ -16,7 +16,7 @@ struct Environment {
     std::filesystem::path winePrefix;  // WINEPREFIX; empty when it is not set
 
     // From this process's environment variables. A relative XDG_* variable counts as unset, as
-    // the freedesktop base directory specification says.
+    // freedesktop's rules for the base directories have it.
     static Environment from_process();
     // For `home`, with the other folders where they are by default and no WINEPREFIX.
     static Environment for_home(const std::filesystem::path& home);

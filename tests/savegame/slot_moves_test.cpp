@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"UnreservedMarks", "/g/a-b_c.d~e", "/g/a-b_c.d~e"}),
     RowName());
 
-TEST(TrashInfo, IsTheThreeLinesOfTheSpecificationWithTheLocalTime)
+TEST(TrashInfo, IsTheThreeLinesAFileManagerReadsWithTheLocalTime)
 {
     const std::string text = trash_info_text("/g/Slot5.n", 0);
     ASSERT_EQ(text.substr(0, 36), "[Trash Info]\nPath=/g/Slot5.n\nDeletio");
