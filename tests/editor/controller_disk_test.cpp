@@ -2,10 +2,10 @@
 // game writing while the editor reads or saves.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QProcess>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -84,10 +84,7 @@ TEST_F(Controller, ARewriteOfTheSameSizeAndTimeIsNoticedToo)
     c.imgsave_MouseUp(2);
     const QDateTime mtime = QFileInfo(f.saveFile("Slot3.n")).lastModified();
     f.writeSave("Slot3.n", scriptText(withObjective("BBBB")));
-    QFile file(f.saveFile("Slot3.n"));
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(mtime, QFileDevice::FileModificationTime));
-    file.close();
+    setModified(f.saveFile("Slot3.n"), mtime);
     c.cmdsave_Click();
     EXPECT_EQ(dialogs.count("confirm"), 1);
 }
@@ -134,12 +131,6 @@ pid_t gameWriting(const QString& file, const QByteArray& bytes, std::chrono::mil
     return wrote ? child : -1;
 }
 
-bool endedCleanly(pid_t child)
-{
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // A pick while the game writes the savegame waits for the game, saying so, and shows the
 // whole save's values.
 TEST_F(Controller, APickWaitsForTheGameToFinishWriting)
@@ -150,7 +141,7 @@ TEST_F(Controller, APickWaitsForTheGameToFinishWriting)
     const pid_t game = gameWriting(f.saveFile("Slot2.n"), byTheGame, 600ms);
     ASSERT_GT(game, 0);
     c.imgsave_MouseUp(1);
-    ASSERT_TRUE(endedCleanly(game));
+    ASSERT_TRUE(exited_cleanly(game));
     EXPECT_GT(dialogs.waits, 0) << "the wait was shown";
     EXPECT_EQ(dialogs.shown.at(0).kind, "waiting");
     EXPECT_EQ(ui.text("objective"), "saved by the game");
@@ -171,7 +162,7 @@ TEST_F(Controller, ASaveWhileTheGameWritesCanBeCancelledAndWritesNothing)
     dialogs.confirmAnswers.push_back(true);
     dialogs.cancelWaitAfter = 2;
     c.cmdsave_Click();
-    ASSERT_TRUE(endedCleanly(game));
+    ASSERT_TRUE(exited_cleanly(game));
     EXPECT_EQ(dialogs.count("warn"), 1) << dialogs.allText().toStdString();
     // The game is named by its process where the system shows it.
     const QString said = dialogs.shown.back().text;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
 #include <QString>
 #include <QTime>
 
@@ -39,6 +41,14 @@ inline bool savedSince(const QString& caption, const QString& name, const QTime&
     const QTime at = QTime::fromString(caption.mid(prefix.size(), 8), "HH:mm:ss");
     return at.isValid() && at >= QTime(before.hour(), before.minute(), before.second()) &&
            at <= QTime::currentTime();
+}
+
+// Sets the modification time of `file`.
+inline void setModified(const QString& file, const QDateTime& time)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
 }
 
 // The values a script file holds, read by the core without touching the file.

@@ -196,14 +196,6 @@ TEST_F(Controller, PickingTheSameSavegameAgainDropsTheEdits)
 
 // --- What the window tells: what each slot holds, which is picked, what just happened ---
 
-// Sets the modification time of `file`.
-void setModified(const QString& file, const QDateTime& time)
-{
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
-}
-
 TEST_F(Controller, EachThumbnailSaysWhenItsSavegameWasSavedOrThatThereIsNone)
 {
     const QDateTime saved(QDate(2024, 3, 5), QTime(4, 12));

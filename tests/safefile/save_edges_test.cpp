@@ -326,12 +326,6 @@ pid_t game_writing(const fs::path& script, const std::string& first, const std::
     return wrote ? child : -1;
 }
 
-bool finished_cleanly(pid_t child)
-{
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Where the game's write pauses: the part written first ends there.
 struct PauseCase {
     const char* name;
@@ -391,7 +385,7 @@ TEST_P(GameWriting, AWriterThatFinishesWithinTheWaitIsWaitedFor)
     SaveValues values;
     SaveLines lines;
     const OpenResult opened = open_save(edit, values, lines);
-    ASSERT_TRUE(finished_cleanly(game));
+    ASSERT_TRUE(exited_cleanly(game));
     ASSERT_TRUE(opened) << opened.message();
     EXPECT_GT(waits, 0) << "it waited for the game";
     EXPECT_EQ(edit.watched(), GetParam().knowing.watch);
@@ -428,7 +422,7 @@ TEST_P(GameWriting, AWriterThatStaysIsRefusedAndLeftToFinish)
     EXPECT_NE(r.message().find("Slot1.n: is being written by another program"), std::string::npos)
         << r.message();
     EXPECT_FALSE(edit.isOpen());
-    ASSERT_TRUE(finished_cleanly(game));
+    ASSERT_TRUE(exited_cleanly(game));
     EXPECT_EQ(read_bytes(p.script), whole);
     EXPECT_EQ(read_bytes(p.backup), kEarlierBackup);
     EXPECT_TRUE(temporary_files(p.dir.path()).empty());
@@ -466,7 +460,7 @@ TEST(GameWriting, AGameThatBeginsToSaveAfterTheReadStopsTheSave)
     ASSERT_TRUE(waiting) << "the game's open never waited for the lease";
     const ScriptResult r = p.save();
     EXPECT_EQ(r.code, ScriptResult::Code::BeingWritten) << r.message();
-    ASSERT_TRUE(finished_cleanly(child));
+    ASSERT_TRUE(exited_cleanly(child));
     EXPECT_EQ(read_bytes(p.script), game) << "the game's save is in place";
     EXPECT_EQ(read_bytes(p.backup), kEarlierBackup) << "nothing moved";
     EXPECT_TRUE(temporary_files(p.dir.path()).empty());
@@ -501,7 +495,7 @@ TEST(GameWriting, TheWaitCanBeCancelled)
     EXPECT_EQ(r.code, ScriptResult::Code::BeingWritten);
     EXPECT_NE(r.reason.find("the wait for it was cancelled"), std::string::npos) << r.message();
     EXPECT_EQ(waits, 3);
-    ASSERT_TRUE(finished_cleanly(game));
+    ASSERT_TRUE(exited_cleanly(game));
 }
 
 // Where the system tells nothing (no lease, no view of other processes), the clock and the
@@ -638,8 +632,8 @@ TEST(GameWriting, AnotherOwnersSavegameIsWatchedThroughTheProcesses)
     for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;)
         said.append(buffer, static_cast<std::size_t>(n));
     ::close(answer[0]);
-    ASSERT_TRUE(finished_cleanly(editor));
-    ASSERT_TRUE(finished_cleanly(game));
+    ASSERT_TRUE(exited_cleanly(editor));
+    ASSERT_TRUE(exited_cleanly(game));
     EXPECT_EQ(said, std::to_string(static_cast<int>(ScriptEdit::Watch::Processes)) + " " +
                         std::to_string(whole.size()))
         << "the editor saw the game's process and read its whole save";
@@ -820,12 +814,6 @@ pid_t hold_lock(const fs::path& script, std::chrono::milliseconds hold)
     const bool locked = ::read(ready[0], &c, 1) == 1;
     ::close(ready[0]);
     return locked ? child : -1;
-}
-
-bool exited_cleanly(pid_t child)
-{
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The line-form rewrite of a pick goes through the lock like every other write.

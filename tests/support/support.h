@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
+
 namespace vandralis::test {
 
 // A fresh, empty folder for one test, removed again when the test ends.
@@ -65,6 +69,10 @@ private:
     unsigned long long old_maximum_ = 0;
     void (*old_handler_)(int) = nullptr;
 };
+
+// Waits for the child process `child` (a game or a second program a test started with fork);
+// true where it ended by exiting with 0.
+bool exited_cleanly(pid_t child);
 #endif
 
 // Names the rows of a table-driven test by their `name` member, so a failure says which row.
