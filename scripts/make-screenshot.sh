@@ -19,7 +19,7 @@ if [ -z "${SCREENSHOT_INSIDE_X:-}" ]; then
   [ -x "$build/vandralis-editor" ] ||
     { echo "$build/vandralis-editor is missing: build it first (./run.sh or ./test.sh)" >&2; exit 1; }
   export SCREENSHOT_INSIDE_X=1
-  exec timeout 60 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+  exec timeout 60 xvfb-run -a -s "-screen 0 1024x768x24 -noreset -nolisten tcp" "$0" "$@"
 fi
 
 # shellcheck source=tests/support/editor_x.sh

@@ -32,8 +32,9 @@ done
 if [ -z "${E2E_INSIDE_X:-}" ]; then
   # Re-run this script inside a fresh X server on a free display.
   export E2E_INSIDE_X=1
-  # -ac: the user nobody, without the server's cookie, may connect too.
-  exec timeout 170 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -ac" "$0" "$@"
+  # -ac: the user nobody, without the server's cookie, may connect too. -noreset: the editor
+  # is restarted with no other client left, and a server resetting then refuses the new one.
+  exec timeout 170 xvfb-run -a -s "-screen 0 1024x768x24 -noreset -nolisten tcp -ac" "$0" "$@"
 fi
 
 work=$(mktemp -d)

@@ -32,7 +32,7 @@ done
 if [ -z "${E2E_INSIDE_X:-}" ]; then
   # A fresh X server and a session bus of its own, on which the accessibility bus starts.
   export E2E_INSIDE_X=1
-  exec timeout 220 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+  exec timeout 220 xvfb-run -a -s "-screen 0 1024x768x24 -noreset -nolisten tcp" \
     dbus-run-session -- "$0" "$@"
 fi
 

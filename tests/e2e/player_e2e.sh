@@ -39,7 +39,7 @@ if [ -z "${E2E_INSIDE_X:-}" ]; then
   # Again inside a fresh X server and a session bus of its own, on which the accessibility bus
   # starts when the editor asks for it.
   export E2E_INSIDE_X=1
-  exec timeout 200 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+  exec timeout 200 xvfb-run -a -s "-screen 0 1024x768x24 -noreset -nolisten tcp" \
     dbus-run-session -- "$0" "$@"
 fi
 
