@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "fault_hook.h"
 #include "opened_script.h"
 #include "restorepoints/restore_points.h"
 #include "safefile/file_io.h"
@@ -84,15 +85,6 @@ struct Picked : PointsFolder, OpenedScript {
     }
 
     std::vector<std::string> files() const { return entries(dir.path()); }
-};
-
-// Clears the fault hook whatever the test does.
-struct FaultHook {
-    explicit FaultHook(native::FaultHook hook)
-    {
-        native::set_fault_hook_for_tests(std::move(hook));
-    }
-    ~FaultHook() { native::set_fault_hook_for_tests(nullptr); }
 };
 
 #ifndef _WIN32

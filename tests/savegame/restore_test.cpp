@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "fault_hook.h"
 #include "safefile/file_io.h"
 #include "safefile/native_file.h"
 #include "safefile/script_lock.h"
@@ -20,14 +21,6 @@ using namespace vandralis::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct FaultHook {
-    explicit FaultHook(native::FaultHook hook)
-    {
-        native::set_fault_hook_for_tests(std::move(hook));
-    }
-    ~FaultHook() { native::set_fault_hook_for_tests(nullptr); }
-};
 
 class Restore : public ::testing::Test {
 protected:

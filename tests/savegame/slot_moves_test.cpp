@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "fault_hook.h"
 #include "restorepoints/restore_points.h"
 #include "safefile/file_io.h"
 #include "safefile/native_file.h"
@@ -29,14 +30,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct FaultHook {
-    explicit FaultHook(native::FaultHook hook)
-    {
-        native::set_fault_hook_for_tests(std::move(hook));
-    }
-    ~FaultHook() { native::set_fault_hook_for_tests(nullptr); }
-};
 
 // Sets an environment variable for the test's time.
 class Environment {
