@@ -252,6 +252,12 @@ enum Option : unsigned {
     kPermanently = 32,
 };
 
+std::string unknown_option(const std::string& option, const std::string& command)
+{
+    return "unknown option " + quoted(option) + " for " + command + "; see vandralis-save " +
+           command + " --help";
+}
+
 // Options of a command up to FILE; "--" ends them, for a FILE whose name begins with "-".
 // Returns false on an unknown option.
 bool parse_options(const std::vector<std::string>& args, std::size_t& next, unsigned allowed,
@@ -281,9 +287,7 @@ bool parse_options(const std::vector<std::string>& args, std::size_t& next, unsi
         } else if ((allowed & kPermanently) && option == "--permanently") {
             invocation.permanently = true;
         } else {
-            error = "unknown option ";
-            error.append(quoted(option)).append(" for ").append(command);
-            error.append("; see vandralis-save ").append(command).append(" --help");
+            error = unknown_option(option, command);
             return false;
         }
     }

@@ -83,6 +83,25 @@ fs::path top_of(const fs::path& folder, dev_t device)
     return top;
 }
 
+// The `n`th name to try for `file` in the trash: Slot5.n, then Slot5.2.n, Slot5.3.n, ...
+std::string trash_name(const fs::path& file, int n)
+{
+    if (n == 1)
+        return file.filename().string();
+    return file.stem().string() + "." + std::to_string(n) + file.extension().string();
+}
+
+// Takes away the .trashinfo of a file that did not go to the trash; where it cannot be, says
+// so, for the end of the message (a file manager lists it as a file it cannot find).
+std::string remove_info(const fs::path& infoFile)
+{
+    std::string left;
+    if (const native::Error removed = native::remove_file(infoFile); removed)
+        left.append(" ").append(path_text(infoFile) + " could not be removed (" + removed.text() +
+                                ").");
+    return left;
+}
+
 }  // namespace
 
 ScriptResult find_trash(const fs::path& folder, TrashCan& can)
@@ -156,14 +175,10 @@ ScriptResult move_to_trash(const fs::path& file, const TrashCan& can, TrashedFil
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
     const std::string info = trash_info_text(path, now);
-    const std::string stem = file.stem().string();
-    const std::string extension = file.extension().string();
 
-    // The first name free in info/ and files/ both: Slot5.n, then Slot5.2.n, Slot5.3.n, ...
+    // The first name free in info/ and files/ both.
     for (int n = 1; n <= 1000; ++n) {
-        std::string name = file.filename().string();
-        if (n > 1)
-            name.assign(stem).append(".").append(std::to_string(n)).append(extension);
+        const std::string name = trash_name(file, n);
         const fs::path infoFile = can.folder / "info" / (name + ".trashinfo");
         const fs::path inTrash = can.folder / "files" / name;
         native::Error error;
@@ -181,20 +196,8 @@ ScriptResult move_to_trash(const fs::path& file, const TrashCan& can, TrashedFil
         const native::Error closed = native::close_file(fd);
         if (!written)
             written = closed;
-        // The .trashinfo of a file that did not go to the trash is taken away again; where it
-        // cannot be, the message says so (a file manager lists it as a file it cannot find).
-        auto undo_info = [&]() -> std::string {
-            std::string left;
-            if (const native::Error removed = native::remove_file(infoFile); removed)
-                left.append(" ")
-                    .append(path_text(infoFile))
-                    .append(" could not be removed (")
-                    .append(removed.text())
-                    .append(").");
-            return left;
-        };
         if (written) {
-            const std::string left = undo_info();
+            const std::string left = remove_info(infoFile);
             return ScriptResult::failure(Code::WriteFailed, infoFile,
                                          "cannot be written (" + written.text() + "), so " +
                                              path_text(file) + " was not moved to the trash." +
@@ -202,14 +205,14 @@ ScriptResult move_to_trash(const fs::path& file, const TrashCan& can, TrashedFil
         }
         bool existed = false;
         if (const native::Error moved = native::rename_new(full, inTrash, existed); moved) {
-            const std::string left = undo_info();
+            const std::string left = remove_info(infoFile);
             return ScriptResult::failure(Code::WriteFailed, file,
                                          "cannot be moved to the trash " + path_text(can.folder) +
                                              " (" + moved.text() + ")." + left);
         }
         if (existed) {
             // A file without its .trashinfo holds that name: the next one.
-            if (const std::string left = undo_info(); !left.empty())
+            if (const std::string left = remove_info(infoFile); !left.empty())
                 return ScriptResult::failure(Code::WriteFailed, file,
                                              "was not moved to the trash:" + left);
             continue;

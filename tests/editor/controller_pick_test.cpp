@@ -74,7 +74,7 @@ TEST_F(Controller, PickingShowsEveryValueInItsField)
     s.islandDir = "270.000000";
     f.writeSave("Slot3.n", scriptText(s));
     start();
-    c.imgsave_MouseUp(2);  // the right mouse button picks as well
+    c.imgsave_MouseUp(2);
     const std::map<std::string, QString> expected{{"timeOfDay", "720.000000"},
                                                   {"objective", "Find the crystal"},
                                                   {"charEnergy", "40"},

@@ -62,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"german_system", {}, {}, {"de-DE", "de"}, "Ger"},
         OrderCase{"austrian_system", {}, {}, {"de-AT"}, "Ger"},
         OrderCase{"english_system", {}, {}, {"en-GB", "en"}, "Eng"},
-        OrderCase{"c_locale", {}, {}, {"C"}, "Eng"}, OrderCase{"no_languages", {}, {}, {}, "Eng"},
+        OrderCase{"c_locale", {}, {}, {"C"}, "Eng"},
+        // A system that names no language at all.
+        OrderCase{"no_languages", {}, {}, {}, "Eng"},
         OrderCase{"french_system", {}, {}, {"fr-FR", "fr"}, "Eng"},
         // LANGUAGE=fr:de: the first the editor speaks.
         OrderCase{"french_then_german", {}, {}, {"fr-FR", "de-DE"}, "Ger"},

@@ -18,23 +18,30 @@ std::vector<RestoreChoice> threePoints()
     QImage picture(32, 24, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     return {
-        {3,
-         "13.12.26 05:12:40",
-         "Before a restore",
-         false,
-         false,
-         {{"Energy", "90", "75"}},
-         picture,
-         {}},
-        {2, "13.12.26 05:10:03", "Before vandralis-save set", true, false, {}, QImage(), {}},
-        {1,
-         "13.12.26 05:02:17",
-         "Before a Save in the editor",
-         false,
-         true,
-         {{"Energy", "100", "75"}, {"Can fly", "yes", "no"}},
-         QImage(),
-         {}},
+        {.id = 3,
+         .time = "13.12.26 05:12:40",
+         .trigger = "Before a restore",
+         .sameAsNow = false,
+         .firstFound = false,
+         .changes = {{"Energy", "90", "75"}},
+         .thumbnail = picture,
+         .damage = {}},
+        {.id = 2,
+         .time = "13.12.26 05:10:03",
+         .trigger = "Before vandralis-save set",
+         .sameAsNow = true,
+         .firstFound = false,
+         .changes = {},
+         .thumbnail = {},
+         .damage = {}},
+        {.id = 1,
+         .time = "13.12.26 05:02:17",
+         .trigger = "Before a Save in the editor",
+         .sameAsNow = false,
+         .firstFound = true,
+         .changes = {{"Energy", "100", "75"}, {"Can fly", "yes", "no"}},
+         .thumbnail = {},
+         .damage = {}},
     };
 }
 
@@ -124,14 +131,14 @@ TEST(RestoreDialog, ALongValueIsCutWithTheWholeTextInTheTooltip)
 {
     const QString longer = "Sail to the lighthouse beyond the northern reef before the storm";
     const QString shorter = "Find the crystal";
-    RestoreDialog dialog("Slot 3", {{7,
-                                     "13.12.26 05:12:40",
-                                     "Before a restore",
-                                     false,
-                                     true,
-                                     {{"Objective", longer, shorter}},
-                                     QImage(),
-                                     {}}});
+    RestoreDialog dialog("Slot 3", {{.id = 7,
+                                     .time = "13.12.26 05:12:40",
+                                     .trigger = "Before a restore",
+                                     .sameAsNow = false,
+                                     .firstFound = true,
+                                     .changes = {{"Objective", longer, shorter}},
+                                     .thumbnail = {},
+                                     .damage = {}}});
     const QListWidgetItem* item = dialog.list()->item(0);
     EXPECT_EQ(item->text(), "13.12.26 05:12:40 \u2014 Before a restore \u2014 the savegame as "
                             "first found\nAfter restoring: Objective Sail to the "
